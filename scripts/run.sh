@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Builds Kestrimo.exe and starts it: under Wine on the current $DISPLAY (in the
+# Wine prefix build/windows/wineprefix, made on first use, as for the tests).
+# On a fresh Debian 12 machine, as root, it first installs what it needs.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+if [ -z "${DISPLAY:-}" ]; then
+  echo "run: no \$DISPLAY; start an X server (for example Xvfb :51 &) and set DISPLAY=:51" >&2
+  exit 1
+fi
+
+scripts/setup.sh
+cmake --preset windows
+cmake --build --preset windows
+
+KESTRIMO_WINE_BUILD_DIR=$PWD/build/windows exec cmake/wine-run build/windows/app/Kestrimo.exe
