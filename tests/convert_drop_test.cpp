@@ -1,7 +1,7 @@
 #include "test_support.h"
 #include "xer/convert_drop.h"
 #include "xer/file_exception.h"
-#include "xer/os_file.h"
+#include "classlib/os_file.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "resource.h"
 
 #include "classlib/winapp_win.h"
-#include "xer/shell_drop_win.h"
+#include "shell_drop_win.h"
 
 #include <shellapi.h>
 

@@ -1,6 +1,6 @@
 #include "convert_drop.h"
 
-#include "os_file.h"
+#include "classlib/os_file.h"
 #include "pobs_filter.h"
 #include "stdio_file.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "classlib/cstring.h"
-#include "os_file.h"
+#include "classlib/os_file.h"
 #include "text_loops.h"
 
 #include <cstddef>

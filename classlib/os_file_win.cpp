@@ -1,7 +1,7 @@
 // File services on Windows.
 #include "os_file.h"
 
-#include "classlib/wide_win.h"
+#include "wide_win.h"
 
 #include <windows.h>
 #include <shlwapi.h>

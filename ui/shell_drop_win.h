@@ -1,6 +1,6 @@
 #pragma once
 
-#include "convert_drop.h"
+#include "xer/convert_drop.h"
 
 #include <windows.h>
 #include <shellapi.h>

@@ -7,7 +7,7 @@
 // the read-only attribute, which root overrides.
 #include "os_file.h"
 
-#include "classlib/utf8.h"
+#include "utf8.h"
 
 #include <cerrno>
 #include <fcntl.h>

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "classlib/cstring.h"
+#include "cstring.h"
 
 #include <cstddef>
 #include <cstdint>
 
 // The operating system's file services that text line files and the conversion
 // stand on. Implemented once per platform (os_file_win.cpp, os_file_posix.cpp);
-// the rest of the cleaning core sees only this header.
+// the cleaning core sees only this header.
 
 // Paths as the platform writes them: what joins a folder and a file name.
 #ifdef _WIN32
