@@ -1,80 +1,44 @@
 #pragma once
 
+#include "unique_resource.h"
+
 #include <objbase.h>
 #include <windows.h>
 
-// Owners of what COM hands out. Each is move-only and releases on destruction.
+// Owners of what COM hands out.
 
 // One reference to a COM object.
 template <class Interface>
-class ComPtr {
-public:
-    ComPtr() noexcept = default;
-    ComPtr(ComPtr&& other) noexcept : m_object(other.m_object) { other.m_object = nullptr; }
-    ComPtr& operator=(ComPtr&& other) noexcept
+struct ComReferenceTraits {
+    using Handle = Interface*;
+    static Handle Invalid() noexcept { return nullptr; }
+    static bool Close(Handle object) noexcept
     {
-        if (this != &other) {
-            Reset();
-            m_object = other.m_object;
-            other.m_object = nullptr;
-        }
-        return *this;
+        object->Release();
+        return true;
     }
-    ComPtr(const ComPtr&) = delete;
-    ComPtr& operator=(const ComPtr&) = delete;
-    ~ComPtr() { Reset(); }
-
-    Interface* operator->() const noexcept { return m_object; }
-    Interface* Get() const noexcept { return m_object; }
-    // For the out-parameter of a call that hands over a new reference.
-    Interface** Receive() noexcept
-    {
-        Reset();
-        return &m_object;
-    }
-    void** ReceiveVoid() noexcept { return reinterpret_cast<void**>(Receive()); }
-
-private:
-    void Reset() noexcept
-    {
-        if (m_object) {
-            m_object->Release();
-            m_object = nullptr;
-        }
-    }
-
-    Interface* m_object = nullptr;
 };
+template <class Interface>
+using ComPtr = UniqueResource<ComReferenceTraits<Interface>>;
 
-// A string allocated by COM (CoTaskMemFree on destruction).
-class CoTaskMemText {
-public:
-    CoTaskMemText() noexcept = default;
-    CoTaskMemText(CoTaskMemText&& other) noexcept : m_text(other.m_text) { other.m_text = nullptr; }
-    CoTaskMemText& operator=(CoTaskMemText&& other) noexcept
+// For the out-parameter of CoCreateInstance and QueryInterface.
+template <class Interface>
+void** ReceiveInterface(ComPtr<Interface>& object) noexcept
+{
+    return reinterpret_cast<void**>(object.Receive());
+}
+
+// A string allocated by COM.
+struct CoTaskMemTextTraits {
+    using Handle = wchar_t*;
+    static Handle Invalid() noexcept { return nullptr; }
+    static bool Close(Handle text) noexcept
     {
-        if (this != &other) {
-            CoTaskMemFree(m_text);
-            m_text = other.m_text;
-            other.m_text = nullptr;
-        }
-        return *this;
+        CoTaskMemFree(text);
+        return true;
     }
-    CoTaskMemText(const CoTaskMemText&) = delete;
-    CoTaskMemText& operator=(const CoTaskMemText&) = delete;
-    ~CoTaskMemText() { CoTaskMemFree(m_text); }
-
-    const wchar_t* Get() const noexcept { return m_text; }
-    wchar_t** Receive() noexcept
-    {
-        CoTaskMemFree(m_text);
-        m_text = nullptr;
-        return &m_text;
-    }
-
-private:
-    wchar_t* m_text = nullptr;
 };
+using CoTaskMemText = UniqueResource<CoTaskMemTextTraits>;
 
 // COM on this thread for the lifetime of the object; calls nest.
 class ComApartment {

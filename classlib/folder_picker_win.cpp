@@ -15,7 +15,7 @@ INT_PTR CFolderPickerDialog::DoModal()
     const ComApartment apartment;
     ComPtr<IFileOpenDialog> dialog;
     if (FAILED(CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER, IID_IFileOpenDialog,
-                                dialog.ReceiveVoid()))) {
+                                ReceiveInterface(dialog)))) {
         return -1;
     }
     FILEOPENDIALOGOPTIONS options = 0;

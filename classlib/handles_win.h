@@ -1,37 +1,23 @@
 #pragma once
 
+#include "unique_resource.h"
+
 #include <windows.h>
 
-// A module loaded by this program (FreeLibrary on destruction). Move-only.
-class LibraryModule {
-public:
-    LibraryModule() noexcept = default;
-    explicit LibraryModule(HMODULE module) noexcept : m_module(module) {}
-    LibraryModule(LibraryModule&& other) noexcept : m_module(other.m_module) { other.m_module = nullptr; }
-    LibraryModule& operator=(LibraryModule&& other) noexcept
-    {
-        if (this != &other) {
-            Free();
-            m_module = other.m_module;
-            other.m_module = nullptr;
-        }
-        return *this;
-    }
-    LibraryModule(const LibraryModule&) = delete;
-    LibraryModule& operator=(const LibraryModule&) = delete;
-    ~LibraryModule() { Free(); }
+// Owners of the kernel's handles that the program holds.
 
-    HMODULE Get() const noexcept { return m_module; }
-    bool IsLoaded() const noexcept { return m_module != nullptr; }
-
-private:
-    void Free() noexcept
-    {
-        if (m_module) {
-            FreeLibrary(m_module);
-            m_module = nullptr;
-        }
-    }
-
-    HMODULE m_module = nullptr;
+// A module loaded by this program.
+struct ModuleTraits {
+    using Handle = HMODULE;
+    static Handle Invalid() noexcept { return nullptr; }
+    static bool Close(Handle module) noexcept { return FreeLibrary(module) != FALSE; }
 };
+using UniqueModule = UniqueResource<ModuleTraits>;
+
+// A search begun by FindFirstFileW.
+struct FindHandleTraits {
+    using Handle = HANDLE;
+    static Handle Invalid() noexcept { return INVALID_HANDLE_VALUE; }
+    static bool Close(Handle search) noexcept { return FindClose(search) != FALSE; }
+};
+using UniqueFindHandle = UniqueResource<FindHandleTraits>;

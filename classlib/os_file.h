@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cstring.h"
+#include "unique_resource.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -41,21 +42,26 @@ bool PathExists(const CString& path);
 // Deletes a file; false when it could not be deleted.
 bool RemoveFile(const CString& path);
 
-// The one owner of an open file's handle. Opened exclusively: while it is open,
-// no other program can open the file, and it does not open a file that another
-// program holds. Move-only; closes on destruction.
+// The handle of an open file as the platform knows it.
+struct FileHandleTraits {
+#ifdef _WIN32
+    using Handle = void*;  // HANDLE; INVALID_HANDLE_VALUE owns nothing
+    static Handle Invalid() noexcept { return reinterpret_cast<Handle>(static_cast<std::intptr_t>(-1)); }
+#else
+    using Handle = int;  // a file descriptor
+    static constexpr Handle Invalid() noexcept { return -1; }
+#endif
+    static bool Close(Handle handle) noexcept;
+};
+
+// An open file. Opened exclusively: while it is open, no other program can open
+// the file, and it does not open a file that another program holds. Closes on
+// destruction.
 class OsFile {
 public:
-    OsFile() noexcept = default;
-    OsFile(const OsFile&) = delete;
-    OsFile& operator=(const OsFile&) = delete;
-    OsFile(OsFile&& other) noexcept;
-    OsFile& operator=(OsFile&& other) noexcept;
-    ~OsFile();
-
     // `fullPath` as settled by SettleFullPath. A folder never opens.
     bool Open(const CString& fullPath, OpenMode mode);
-    bool IsOpen() const noexcept;
+    bool IsOpen() const noexcept { return m_handle.IsValid(); }
 
     // Reads up to `size` bytes; `got` is 0 at the end of the file.
     bool Read(void* buffer, std::size_t size, std::size_t& got);
@@ -68,13 +74,6 @@ public:
     long LastError() const noexcept { return m_lastError; }
 
 private:
-#ifdef _WIN32
-    using Native = void*;  // HANDLE
-    static inline Native const kInvalid = reinterpret_cast<Native>(static_cast<std::intptr_t>(-1));
-#else
-    using Native = int;
-    static constexpr Native kInvalid = -1;
-#endif
-    Native m_handle = kInvalid;
+    UniqueResource<FileHandleTraits> m_handle;
     long m_lastError = 0;
 };

@@ -106,6 +106,11 @@ bool RemoveFile(const CString& path)
     return unlink(NativePath(path).c_str()) == 0;
 }
 
+bool FileHandleTraits::Close(Handle handle) noexcept
+{
+    return close(handle) == 0;
+}
+
 bool OsFile::Open(const CString& fullPath, OpenMode mode)
 {
     if (IsOpen()) {
@@ -129,6 +134,7 @@ bool OsFile::Open(const CString& fullPath, OpenMode mode)
         m_lastError = errno;
         return false;
     }
+    UniqueResource<FileHandleTraits> handle(fd);
     struct stat status;
     int error = 0;
     if (fstat(fd, &status) != 0) {
@@ -141,18 +147,17 @@ bool OsFile::Open(const CString& fullPath, OpenMode mode)
         error = errno;  // emptied only once the lock is held, so a held file keeps its bytes
     }
     if (error != 0) {
-        close(fd);
         m_lastError = error;
         return false;
     }
-    m_handle = fd;
+    m_handle = std::move(handle);
     return true;
 }
 
 bool OsFile::Read(void* buffer, std::size_t size, std::size_t& got)
 {
     for (;;) {
-        const ssize_t n = read(m_handle, buffer, size);
+        const ssize_t n = read(m_handle.Get(), buffer, size);
         if (n >= 0) {
             got = static_cast<std::size_t>(n);
             return true;
@@ -168,7 +173,7 @@ bool OsFile::Write(const void* data, std::size_t size)
 {
     const char* bytes = static_cast<const char*>(data);
     while (size != 0) {
-        const ssize_t n = write(m_handle, bytes, size);
+        const ssize_t n = write(m_handle.Get(), bytes, size);
         if (n < 0 && errno == EINTR) {
             continue;
         }
@@ -184,12 +189,7 @@ bool OsFile::Write(const void* data, std::size_t size)
 
 bool OsFile::Close() noexcept
 {
-    if (!IsOpen()) {
-        return true;
-    }
-    const int result = close(m_handle);
-    m_handle = kInvalid;
-    if (result != 0) {
+    if (!m_handle.Close()) {
         m_lastError = errno;
         return false;
     }

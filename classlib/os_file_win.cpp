@@ -1,6 +1,7 @@
 // File services on Windows.
 #include "os_file.h"
 
+#include "handles_win.h"
 #include "wide_win.h"
 
 #include <windows.h>
@@ -50,9 +51,8 @@ bool SettleFullPath(const CString& path, CString& fullPath)
         if (!(flags & FILE_UNICODE_ON_DISK)) {
             // Take the name as the volume stores it.
             WIN32_FIND_DATAW found;
-            const HANDLE search = FindFirstFileW(WideText(path), &found);
-            if (search != INVALID_HANDLE_VALUE) {
-                FindClose(search);
+            const UniqueFindHandle search(FindFirstFileW(WideText(path), &found));
+            if (search.IsValid()) {
                 const CString directory(settled.GetString(), settled.GetLength() - FindFileName(settled).GetLength());
                 settled = directory + FromWide(found.cFileName);
                 if (settled.GetLength() >= kMaxPath) {
@@ -86,6 +86,11 @@ bool RemoveFile(const CString& path)
     return DeleteFileW(WideText(path));
 }
 
+bool FileHandleTraits::Close(Handle handle) noexcept
+{
+    return CloseHandle(handle) != FALSE;
+}
+
 bool OsFile::Open(const CString& fullPath, OpenMode mode)
 {
     if (IsOpen()) {
@@ -94,25 +99,20 @@ bool OsFile::Open(const CString& fullPath, OpenMode mode)
     SECURITY_ATTRIBUTES inheritable = {sizeof(inheritable), nullptr, TRUE};
     const DWORD access = mode == OpenMode::Read ? GENERIC_READ : GENERIC_WRITE;
     const DWORD disposition = mode == OpenMode::Create ? CREATE_ALWAYS : OPEN_EXISTING;
-    const HANDLE handle =
-        CreateFileW(WideText(fullPath), access, 0, &inheritable, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) {
+    UniqueResource<FileHandleTraits> handle(
+        CreateFileW(WideText(fullPath), access, 0, &inheritable, disposition, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!handle.IsValid() || (mode == OpenMode::Replace && !SetEndOfFile(handle.Get()))) {
         m_lastError = static_cast<long>(GetLastError());
         return false;
     }
-    if (mode == OpenMode::Replace && !SetEndOfFile(handle)) {
-        m_lastError = static_cast<long>(GetLastError());
-        CloseHandle(handle);
-        return false;
-    }
-    m_handle = handle;
+    m_handle = std::move(handle);
     return true;
 }
 
 bool OsFile::Read(void* buffer, std::size_t size, std::size_t& got)
 {
     DWORD read = 0;
-    if (!ReadFile(m_handle, buffer, static_cast<DWORD>(size), &read, nullptr)) {
+    if (!ReadFile(m_handle.Get(), buffer, static_cast<DWORD>(size), &read, nullptr)) {
         m_lastError = static_cast<long>(GetLastError());
         return false;
     }
@@ -123,7 +123,7 @@ bool OsFile::Read(void* buffer, std::size_t size, std::size_t& got)
 bool OsFile::Write(const void* data, std::size_t size)
 {
     DWORD written = 0;
-    if (!WriteFile(m_handle, data, static_cast<DWORD>(size), &written, nullptr)) {
+    if (!WriteFile(m_handle.Get(), data, static_cast<DWORD>(size), &written, nullptr)) {
         m_lastError = static_cast<long>(GetLastError());
         return false;
     }
@@ -136,12 +136,7 @@ bool OsFile::Write(const void* data, std::size_t size)
 
 bool OsFile::Close() noexcept
 {
-    if (!IsOpen()) {
-        return true;
-    }
-    const BOOL closed = CloseHandle(m_handle);
-    m_handle = kInvalid;
-    if (!closed) {
+    if (!m_handle.Close()) {
         m_lastError = static_cast<long>(GetLastError());
         return false;
     }

@@ -82,7 +82,7 @@ CString RestartCommandLine(const CString& arguments, const CString& identifier)
     return arguments + u" " + CString(kRestartSwitch.data(), kRestartSwitch.size()) + u":" + identifier;
 }
 
-LibraryModule LoadLanguageResourceLibrary(const CString& pathWithoutExtension)
+UniqueModule LoadLanguageResourceLibrary(const CString& pathWithoutExtension)
 {
     const CString candidates[] = {
         LanguageAbbreviation(GetUserDefaultUILanguage()),
@@ -94,12 +94,12 @@ LibraryModule LoadLanguageResourceLibrary(const CString& pathWithoutExtension)
             continue;
         }
         const CString path = pathWithoutExtension + abbreviation + u".dll";
-        LibraryModule library(LoadLibraryExW(WideText(path), nullptr, LOAD_LIBRARY_AS_DATAFILE));
-        if (library.IsLoaded()) {
+        UniqueModule library(LoadLibraryExW(WideText(path), nullptr, LOAD_LIBRARY_AS_DATAFILE));
+        if (library.IsValid()) {
             return library;
         }
     }
-    return LibraryModule();
+    return UniqueModule();
 }
 
 UINT WithDefaultIcon(UINT type) noexcept
@@ -189,7 +189,7 @@ void CWinApp::SetRegistryKey(const CString& key)
 
 HINSTANCE CWinApp::GetResourceHandle() const noexcept
 {
-    return m_languageResources.IsLoaded() ? static_cast<HINSTANCE>(m_languageResources.Get()) : m_hInstance;
+    return m_languageResources.IsValid() ? static_cast<HINSTANCE>(m_languageResources.Get()) : m_hInstance;
 }
 
 int CWinApp::DoMessageBox(const CString& text, UINT type)

@@ -31,7 +31,7 @@ CString RestartCommandLine(const CString& arguments, const CString& identifier);
 // The language resource library beside the executable: for each user interface
 // language, "<path without extension><language abbreviation>.dll", then
 // "<path without extension>LOC.dll". The first that loads; none when none does.
-LibraryModule LoadLanguageResourceLibrary(const CString& pathWithoutExtension);
+UniqueModule LoadLanguageResourceLibrary(const CString& pathWithoutExtension);
 
 // The application: there is one object of a class derived from this one. It
 // holds what the process was started with, the names derived from the
@@ -96,7 +96,7 @@ private:
     static CWinApp* s_current;
 
     HINSTANCE m_hInstance = nullptr;
-    LibraryModule m_languageResources;
+    UniqueModule m_languageResources;
     CString m_strCmdLine;
     CString m_strAppName;
     CString m_strExeName;

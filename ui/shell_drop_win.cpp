@@ -1,25 +1,18 @@
 #include "shell_drop_win.h"
 
-#include <vector>
+#include "classlib/wide_win.h"
 
 unsigned ShellDrop::Count()
 {
-    return m_drop ? DragQueryFileW(m_drop, 0xFFFFFFFF, nullptr, 0) : 0;
+    return m_drop.IsValid() ? DragQueryFileW(m_drop.Get(), 0xFFFFFFFF, nullptr, 0) : 0;
 }
 
 CString ShellDrop::Path(unsigned index)
 {
     // Ask for the length first: a dropped path has no fixed limit.
-    const UINT length = DragQueryFileW(m_drop, index, nullptr, 0);
-    std::vector<char16_t> path(length + 1);
-    DragQueryFileW(m_drop, index, reinterpret_cast<wchar_t*>(path.data()), length + 1);
-    return CString(path.data());
-}
-
-void ShellDrop::Release() noexcept
-{
-    if (m_drop) {
-        DragFinish(m_drop);
-        m_drop = nullptr;
-    }
+    const UINT length = DragQueryFileW(m_drop.Get(), index, nullptr, 0);
+    CString path;
+    const UINT copied = DragQueryFileW(m_drop.Get(), index, WideBuffer(path, length), length + 1);
+    path.Truncate(copied);
+    return path;
 }

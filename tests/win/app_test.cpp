@@ -89,11 +89,11 @@ TEST(LanguageResourceLibrary, IsTakenFromBesideTheExecutableWhenThere)
 {
     ScratchFolder scratch;
     const CString base = ToCString(scratch / "Other");
-    EXPECT_FALSE(LoadLanguageResourceLibrary(base).IsLoaded());
+    EXPECT_FALSE(LoadLanguageResourceLibrary(base).IsValid());
 
     fs::copy_file(fs::path(KestrimoExePath()), scratch / "OtherLOC.dll");
-    const LibraryModule library = LoadLanguageResourceLibrary(base);
-    ASSERT_TRUE(library.IsLoaded());
+    const UniqueModule library = LoadLanguageResourceLibrary(base);
+    ASSERT_TRUE(library.IsValid());
     EXPECT_NE(FindResourceW(library.Get(), MAKEINTRESOURCEW(IDD_MAIN_DIALOG), RT_DIALOG), nullptr);
 }
 

@@ -93,8 +93,8 @@ class ExecutableResources : public testing::Test {
 protected:
     void SetUp() override
     {
-        m_module = LibraryModule(LoadLibraryExW(KestrimoExePath().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
-        ASSERT_TRUE(m_module.IsLoaded()) << "cannot load the built program as data";
+        m_module = UniqueModule(LoadLibraryExW(KestrimoExePath().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
+        ASSERT_TRUE(m_module.IsValid()) << "cannot load the built program as data";
     }
 
     // The bytes of one resource in U.S. English; empty when there is none.
@@ -109,7 +109,7 @@ protected:
         return std::string(static_cast<const char*>(LockResource(loaded)), SizeofResource(m_module.Get(), found));
     }
 
-    LibraryModule m_module;
+    UniqueModule m_module;
 };
 
 // Reads a dialog template field by field.

@@ -120,23 +120,21 @@ RunningProgram::RunningProgram(const std::wstring& path, const std::wstring& arg
     std::wstring commandLine = L"\"" + path + L"\"" + (arguments.empty() ? L"" : L" " + arguments);
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
-    if (!CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &m_process)) {
-        m_process = PROCESS_INFORMATION{};
+    PROCESS_INFORMATION process{};
+    if (CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                       &process)) {
+        const UniqueResource<KernelHandleTraits> unusedThread(process.hThread);
+        m_process.Reset(process.hProcess);
+        m_id = process.dwProcessId;
     }
 }
 
 RunningProgram::~RunningProgram()
 {
-    if (!Started()) {
-        return;
+    if (Started() && WaitForSingleObject(m_process.Get(), 0) == WAIT_TIMEOUT) {
+        TerminateProcess(m_process.Get(), 1);
+        WaitForSingleObject(m_process.Get(), 5000);
     }
-    if (WaitForSingleObject(m_process.hProcess, 0) == WAIT_TIMEOUT) {
-        TerminateProcess(m_process.hProcess, 1);
-        WaitForSingleObject(m_process.hProcess, 5000);
-    }
-    CloseHandle(m_process.hThread);
-    CloseHandle(m_process.hProcess);
 }
 
 HWND RunningProgram::WaitForWindow(const wchar_t* caption, const wchar_t* className,
@@ -149,7 +147,7 @@ HWND RunningProgram::WaitForWindow(const wchar_t* caption, const wchar_t* classN
 
 bool RunningProgram::WaitForExit(std::chrono::milliseconds timeout)
 {
-    return WaitForSingleObject(m_process.hProcess, static_cast<DWORD>(timeout.count())) == WAIT_OBJECT_0;
+    return WaitForSingleObject(m_process.Get(), static_cast<DWORD>(timeout.count())) == WAIT_OBJECT_0;
 }
 
 HDROP MakeDrop(const std::vector<std::wstring>& paths)

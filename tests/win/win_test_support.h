@@ -2,6 +2,7 @@
 
 #include "classlib/cstring.h"
 #include "app/kestrimo_app.h"
+#include "classlib/unique_resource.h"
 
 #include <windows.h>
 
@@ -64,6 +65,13 @@ HWND FindProcessWindow(DWORD process, const wchar_t* caption, const wchar_t* cla
 // The text of a window.
 std::wstring WindowText(HWND window);
 
+// A process or a thread.
+struct KernelHandleTraits {
+    using Handle = HANDLE;
+    static Handle Invalid() noexcept { return nullptr; }
+    static bool Close(Handle handle) noexcept { return CloseHandle(handle) != FALSE; }
+};
+
 // A program started for a test; ended at the end of the test if still running.
 class RunningProgram {
 public:
@@ -72,15 +80,16 @@ public:
     RunningProgram& operator=(const RunningProgram&) = delete;
     ~RunningProgram();
 
-    bool Started() const noexcept { return m_process.hProcess != nullptr; }
-    DWORD Id() const noexcept { return m_process.dwProcessId; }
+    bool Started() const noexcept { return m_process.IsValid(); }
+    DWORD Id() const noexcept { return m_id; }
     // Waits for the program's window with this caption and class; null on timeout.
     HWND WaitForWindow(const wchar_t* caption, const wchar_t* className = nullptr,
                        std::chrono::milliseconds timeout = std::chrono::seconds(30));
     bool WaitForExit(std::chrono::milliseconds timeout = std::chrono::seconds(20));
 
 private:
-    PROCESS_INFORMATION m_process{};
+    UniqueResource<KernelHandleTraits> m_process;
+    DWORD m_id = 0;
 };
 
 // A drop handle as the shell builds it, for in-process WM_DROPFILES.
