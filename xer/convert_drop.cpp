@@ -9,18 +9,6 @@ namespace {
 constexpr const char16_t* kFolderEntryText = u"please choose output directory";
 constexpr const char16_t* kOutputPrefix = u"[NO-POBS]";
 
-// Gives the drop back on every way out of the conversion.
-class ReleaseOnExit {
-public:
-    explicit ReleaseOnExit(DroppedPaths& drop) : m_drop(drop) {}
-    ReleaseOnExit(const ReleaseOnExit&) = delete;
-    ReleaseOnExit& operator=(const ReleaseOnExit&) = delete;
-    ~ReleaseOnExit() { m_drop.Release(); }
-
-private:
-    DroppedPaths& m_drop;
-};
-
 // Writes the output and closes it. When a failure ends the copy, the unfinished
 // output is deleted before the failure travels on, so that nothing half-written
 // is left looking finished.
@@ -40,7 +28,6 @@ void CopyIntoOutput(CStdioFile& input, CStdioFile& output)
 
 DropOutcome ConvertDroppedFiles(DroppedPaths& drop, CString& outputFolder, Prompts& prompts)
 {
-    ReleaseOnExit release(drop);
     DropOutcome outcome;
     if (outputFolder.IsEmpty()) {
         CString chosen;

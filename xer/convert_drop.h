@@ -6,13 +6,14 @@
 #include <vector>
 
 // The files of one drop, in the order the shell lists them. Each path is read
-// just before its file is handled.
+// just before its file is handled. The object that holds the drop gives it back
+// to the system at the latest when it is destroyed.
 class DroppedPaths {
 public:
     virtual ~DroppedPaths() = default;
     virtual unsigned Count() = 0;
     virtual CString Path(unsigned index) = 0;
-    // Gives the drop back to the system; later calls do nothing.
+    // Gives the drop back to the system now; later calls do nothing.
     virtual void Release() noexcept = 0;
 };
 
@@ -57,6 +58,6 @@ struct DropOutcome {
 // `outputFolder`, without its POBS table. Asks for the folder when
 // `outputFolder` is empty and remembers the choice there. Reports each file that
 // fails and goes on; a file error or exhausted memory ends the drop and travels
-// on to the caller, after the output being written has been deleted. The drop is
-// released on every way out.
+// on to the caller, after the output being written has been deleted. Gives the
+// drop back before the closing message; on every other way out its owner does.
 DropOutcome ConvertDroppedFiles(DroppedPaths& drop, CString& outputFolder, Prompts& prompts);

@@ -283,6 +283,40 @@ INSTANTIATE_TEST_SUITE_P(Cases, HelpKey,
                                          HelpCase{"WithControl", true, false, false, false}),
                          [](const testing::TestParamInfo<HelpCase>& param) { return std::string(param.param.name); });
 
+// A drop that ends without its closing message, here at Cancel in the real
+// picker, is given back to the system all the same.
+TEST_F(MainWindow, ADropEndedByCancelIsGivenBack)
+{
+    ScratchFolder scratch;
+    WriteBytes(scratch / "a.xer", "a\n");
+    const HDROP drop = MakeDrop({(scratch / "a.xer").wstring()});
+
+    ScriptedKestrimoDlg dialog;
+    m_app.m_pMainWnd = &dialog;
+    std::thread helper;
+    std::atomic<bool> pickerShown{false};
+    dialog.m_script = [&](ScriptedKestrimoDlg& self) {
+        const HWND window = self.Window();
+        PostMessageW(window, WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0);
+        helper = std::thread([&, window] {
+            HWND picker = nullptr;
+            PumpUntil([&] { return (picker = FindProcessWindow(GetCurrentProcessId(), L"Select Folder")) != nullptr; });
+            pickerShown = picker != nullptr;
+            if (picker) {
+                PostMessageW(picker, WM_COMMAND, IDCANCEL, 0);
+                PumpUntil([&] { return !IsDropAlive(drop); }, std::chrono::seconds(10));
+            }
+            PostMessageW(window, WM_COMMAND, IDOK, 0);
+        });
+    };
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    helper.join();
+    EXPECT_TRUE(pickerShown);
+    EXPECT_FALSE(IsDropAlive(drop));
+    EXPECT_TRUE(m_app.m_boxes.empty()) << "Cancel converts nothing and shows nothing";
+    EXPECT_FALSE(fs::exists(scratch / "[NO-POBS]a.xer"));
+}
+
 // The real folder picker of the first drop, with a second drop arriving while it
 // is open; then a later drop that finds the folder remembered.
 TEST_F(MainWindow, FirstDropAsksForTheFolderRefusesADropMeanwhileAndRemembersIt)
