@@ -5,7 +5,7 @@
 // The text type of the whole program: a counted string of UTF-16 code units.
 //
 // It is char16_t on every platform so that lines, paths and messages behave the
-// same natively and on Windows; the Win32 edge views it as wchar_t (win_text.h).
+// same natively and on Windows; the Win32 edge views it as wchar_t (wide_win.h).
 // The length is counted, not found by a terminator: a line may hold U+0000.
 // The storage is always followed by one U+0000 so that it can be handed to
 // functions that want a terminated string.

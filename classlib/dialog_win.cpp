@@ -2,8 +2,6 @@
 
 #include "winapp_win.h"
 
-#include <new>
-
 namespace {
 
 // The messages whose result a dialog procedure returns itself; every other
@@ -37,43 +35,6 @@ INT_PTR ReturnFromDialogProc(HWND window, UINT message, LRESULT result) noexcept
     return TRUE;
 }
 
-LRESULT Report(const CException& failure, HWND window, UINT message)
-{
-    if (CWinApp* app = CWinApp::Current()) {
-        return app->ProcessWndProcException(failure, window, message);
-    }
-    if (message == WM_PAINT) {
-        ValidateRect(window, nullptr);
-    } else {
-        AppMessageBox(failure.GetErrorMessage(), MB_OK | MB_ICONSTOP);
-    }
-    return 0;
-}
-
-// The firewall: reports the failure that is being handled. Nothing may leave a
-// dialog procedure, since the system's frames between it and our message loop
-// cannot be unwound.
-INT_PTR ReportEscapedFailure(HWND window, UINT message) noexcept
-{
-    try {
-        LRESULT result = 0;
-        try {
-            throw;
-        } catch (const CException& failure) {
-            result = Report(failure, window, message);
-        } catch (const std::bad_alloc&) {
-            result = Report(CMemoryException(), window, message);
-        } catch (...) {
-            result = Report(CException(), window, message);
-        }
-        return ReturnFromDialogProc(window, message, result);
-    } catch (...) {
-        // The report itself failed, most likely for want of memory.
-        MessageBoxW(nullptr, L"Out of memory.", nullptr, MB_OK | MB_ICONEXCLAMATION | MB_SYSTEMMODAL);
-        return ReturnFromDialogProc(window, message, 0);
-    }
-}
-
 void CentreOnWorkArea(HWND window) noexcept
 {
     RECT area;
@@ -95,16 +56,12 @@ void CentreOnWorkArea(HWND window) noexcept
 
 }  // namespace
 
-CDialog::CDialog(UINT templateId, HWND parent) noexcept : m_templateId(templateId), m_parent(parent) {}
+CDialog::CDialog(UINT templateId) noexcept : CWnd(templateId), m_templateId(templateId) {}
 
 CDialog::~CDialog()
 {
     if (m_hWnd) {
         DestroyWindow(m_hWnd);
-    }
-    CWinApp* app = CWinApp::Current();
-    if (app && app->m_pMainWnd == this) {
-        app->m_pMainWnd = nullptr;
     }
 }
 
@@ -114,7 +71,7 @@ INT_PTR CDialog::DoModal()
     const HINSTANCE resources = app ? app->GetResourceHandle() : GetModuleHandleW(nullptr);
     m_result = -1;
     m_running = true;
-    if (!CreateDialogParamW(resources, MAKEINTRESOURCEW(m_templateId), m_parent, DialogProc,
+    if (!CreateDialogParamW(resources, MAKEINTRESOURCEW(m_templateId), nullptr, DialogProc,
                             reinterpret_cast<LPARAM>(this))) {
         m_running = false;
         return -1;
@@ -169,7 +126,7 @@ void CDialog::OnCancel()
 
 void CDialog::OnPaint()
 {
-    Default();
+    SetMsgHandled(false);
 }
 
 BOOL CDialog::OnQueryEndSession()
@@ -218,8 +175,10 @@ INT_PTR CDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     try {
         return Dispatch(message, wParam, lParam);
     } catch (...) {
-        m_passToSystem = false;
-        return ReportEscapedFailure(m_hWnd, message);
+        // Nothing may leave a dialog procedure: the system's frames between it
+        // and the message loop cannot be unwound.
+        m_msgHandled = true;
+        return ReturnFromDialogProc(m_hWnd, message, ReportCaughtFailure(m_hWnd, message));
     }
 }
 
@@ -228,17 +187,18 @@ INT_PTR CDialog::Dispatch(UINT message, WPARAM wParam, LPARAM lParam)
     if (message == WM_INITDIALOG) {
         return InitDialog();
     }
-    const bool outerPassToSystem = m_passToSystem;
-    m_passToSystem = false;
+    // A handler may send messages that are handled inside its own.
+    const bool outerMsgHandled = m_msgHandled;
+    m_msgHandled = true;
     LRESULT result = 0;
     bool handled = OnWndMsg(message, wParam, lParam, result);
     if (!handled && message == WM_COMMAND) {
         CWinApp* app = CWinApp::Current();
         handled = app && app->OnWndMsg(message, wParam, lParam, result);
     }
-    const bool passToSystem = m_passToSystem;
-    m_passToSystem = outerPassToSystem;
-    if (!handled || passToSystem) {
+    handled = handled && m_msgHandled;
+    m_msgHandled = outerMsgHandled;
+    if (!handled) {
         return FALSE;
     }
     return ReturnFromDialogProc(m_hWnd, message, result);

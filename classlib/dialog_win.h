@@ -1,19 +1,20 @@
 #pragma once
 
-#include "message_map_win.h"
+#include "wnd_win.h"
 
 #include <windows.h>
 
-// A dialog from a template in the application's resource module, run modally.
+// A dialog from a template in the application's resource module, run modally
+// with no owner.
 //
 // One static dialog procedure serves every dialog: it finds the object from the
 // pointer stored at WM_INITDIALOG, runs the handler from the message map and
 // catches every failure that a handler lets out, which the application reports
-// (CWinApp::ProcessWndProcException). Commands that the dialog's map does not
-// handle go on to the application's map.
-class CDialog : public CCmdTarget {
+// (ReportCaughtFailure). Commands that the dialog's map does not handle go on to
+// the application's map. The template identifier is also the help identifier.
+class CDialog : public CWnd {
 public:
-    explicit CDialog(UINT templateId, HWND parent = nullptr) noexcept;
+    explicit CDialog(UINT templateId) noexcept;
     CDialog(const CDialog&) = delete;
     CDialog& operator=(const CDialog&) = delete;
     ~CDialog() override;
@@ -23,9 +24,6 @@ public:
     INT_PTR DoModal();
     void EndDialog(int result) noexcept;
 
-    HWND GetSafeHwnd() const noexcept { return m_hWnd; }
-    UINT GetTemplateId() const noexcept { return m_templateId; }
-
 protected:
     // Called at WM_INITDIALOG; TRUE lets the system focus the first control.
     virtual BOOL OnInitDialog();
@@ -33,13 +31,12 @@ protected:
     virtual void OnCancel();
     void OnPaint();
     BOOL OnQueryEndSession();
-    // Inside a handler: leaves the message to the system's dialog procedure too.
-    void Default() noexcept { m_passToSystem = true; }
+    // Inside a handler: false hands the message on to the system's dialog
+    // procedure as well, as if no handler had taken it.
+    void SetMsgHandled(bool handled) noexcept { m_msgHandled = handled; }
 
     // IDOK, IDCANCEL, WM_PAINT and WM_QUERYENDSESSION.
     const MessageMap& GetMessageMap() const override;
-
-    HWND m_hWnd = nullptr;
 
 private:
     static INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -50,10 +47,9 @@ private:
     bool PreTranslateMessage(const MSG& message);
 
     UINT m_templateId;
-    HWND m_parent;
     bool m_running = false;
     INT_PTR m_result = -1;
-    bool m_passToSystem = false;
+    bool m_msgHandled = true;
 };
 
 // Painting of one WM_PAINT: BeginPaint on construction, EndPaint on destruction.

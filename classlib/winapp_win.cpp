@@ -1,10 +1,10 @@
 #include "winapp_win.h"
 
-#include "dialog_win.h"
 #include "wide_win.h"
 
 #include <shlwapi.h>
 
+#include <new>
 #include <string_view>
 #include <vector>
 
@@ -64,6 +64,31 @@ CString NewGuidText()
 }
 
 using RegisterApplicationRestartFunction = HRESULT(WINAPI*)(PCWSTR commandLine, DWORD flags);
+
+// The box that reports a failure.
+struct FailureBox {
+    CString text;
+    UINT type;
+};
+
+FailureBox DescribeFailure(const CException& failure)
+{
+    if (dynamic_cast<const CMemoryException*>(&failure)) {
+        return {failure.GetErrorMessage(), MB_OK | MB_ICONEXCLAMATION | MB_SYSTEMMODAL};
+    }
+    const CString text = failure.GetErrorMessage();
+    return {text.IsEmpty() ? CString(u"Internal application error.") : text, MB_OK | MB_ICONSTOP};
+}
+
+LRESULT ReportFailure(const CException& failure, HWND window, UINT message)
+{
+    if (CWinApp* app = CWinApp::Current()) {
+        return app->ProcessWndProcException(failure, window, message);
+    }
+    const FailureBox box = DescribeFailure(failure);
+    AppMessageBox(box.text, box.type);
+    return 0;
+}
 
 }  // namespace
 
@@ -225,19 +250,34 @@ LRESULT CWinApp::ProcessWndProcException(const CException& failure, HWND window,
         ValidateRect(window, nullptr);
         return 0;
     }
-    if (dynamic_cast<const CMemoryException*>(&failure)) {
-        DoMessageBox(failure.GetErrorMessage(), MB_OK | MB_ICONEXCLAMATION | MB_SYSTEMMODAL);
+    const FailureBox box = DescribeFailure(failure);
+    DoMessageBox(box.text, box.type);
+    return 0;
+}
+
+LRESULT ReportCaughtFailure(HWND window, UINT message) noexcept
+{
+    try {
+        try {
+            throw;
+        } catch (const CException& failure) {
+            return ReportFailure(failure, window, message);
+        } catch (const std::bad_alloc&) {
+            return ReportFailure(CMemoryException(), window, message);
+        } catch (...) {
+            return ReportFailure(CException(), window, message);
+        }
+    } catch (...) {
+        // The report itself failed, most likely for want of memory.
+        MessageBoxW(nullptr, L"Out of memory.", nullptr, MB_OK | MB_ICONEXCLAMATION | MB_SYSTEMMODAL);
         return 0;
     }
-    const CString text = failure.GetErrorMessage();
-    DoMessageBox(text.IsEmpty() ? CString(u"Internal application error.") : text, MB_OK | MB_ICONSTOP);
-    return 0;
 }
 
 void CWinApp::OnHelp()
 {
     const HWND mainWindow = m_pMainWnd ? m_pMainWnd->GetSafeHwnd() : nullptr;
-    const DWORD context = kHelpContextBase + (m_pMainWnd ? m_pMainWnd->GetTemplateId() : 0);
+    const DWORD context = kHelpContextBase + (m_pMainWnd ? m_pMainWnd->GetHelpId() : 0);
     if (!LaunchWinHelp(mainWindow, m_strHelpFilePath, HELP_CONTEXT, context)) {
         DoMessageBox(u"Failed to launch help.", MB_OK);
     }

@@ -3,11 +3,9 @@
 #include "cstring.h"
 #include "exception.h"
 #include "handles_win.h"
-#include "message_map_win.h"
+#include "wnd_win.h"
 
 #include <windows.h>
-
-class CDialog;
 
 // The command of F1 in the main window.
 inline constexpr UINT ID_HELP = 0xE146;
@@ -63,8 +61,9 @@ public:
     // none: exclamation for OK and OK-Cancel, question for Yes-No and
     // Yes-No-Cancel. Returns the button pressed.
     virtual int DoMessageBox(const CString& text, UINT type);
-    // Reports a failure that the handler of `message` to `window` let out; the
-    // result is the message's result.
+    // Reports a failure that the handler of `message` to `window` let out: no
+    // box while painting, else one box with the failure's text. The result is
+    // the message's result.
     virtual LRESULT ProcessWndProcException(const CException& failure, HWND window, UINT message);
 
     // The module that dialog templates and icons are loaded from.
@@ -76,7 +75,7 @@ public:
     // The text registered for a restart; empty when none was registered.
     const CString& GetRestartCommandLine() const noexcept { return m_strRestartCommandLine; }
 
-    CDialog* m_pMainWnd = nullptr;
+    CWnd* m_pMainWnd = nullptr;
     DWORD m_dwRestartManagerSupportFlags = 0;
 
 protected:
@@ -111,3 +110,10 @@ UINT WithDefaultIcon(UINT type) noexcept;
 
 // Shows a message through the application; a plain box when there is none yet.
 int AppMessageBox(const CString& text, UINT type = MB_OK);
+
+// The firewall of every function that the system calls into (the dialog
+// procedure, the program's entry): reports the failure that the enclosing catch
+// block is handling, whatever its type, through the application's
+// ProcessWndProcException, and returns the result for `message`. Call it only
+// inside a catch block. Never throws.
+LRESULT ReportCaughtFailure(HWND window, UINT message) noexcept;

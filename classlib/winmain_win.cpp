@@ -1,9 +1,6 @@
 // The program's entry: the application object, made by the program, does the rest.
 
-#include "wide_win.h"
 #include "winapp_win.h"
-
-#include <new>
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR arguments, int)
 {
@@ -17,13 +14,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR arguments, int)
         app->InitApplication(instance, arguments);
         app->InitInstance();
         return app->ExitInstance();
-    } catch (const CException& failure) {
-        const CString text = failure.GetErrorMessage();
-        AppMessageBox(text.IsEmpty() ? CString(u"Internal application error.") : text, MB_OK | MB_ICONSTOP);
-    } catch (const std::bad_alloc&) {
-        MessageBoxW(nullptr, L"Out of memory.", nullptr, MB_OK | MB_ICONEXCLAMATION | MB_SYSTEMMODAL);
     } catch (...) {
-        AppMessageBox(u"Internal application error.", MB_OK | MB_ICONSTOP);
+        ReportCaughtFailure(nullptr, WM_NULL);
     }
     return -1;
 }
