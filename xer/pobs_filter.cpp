@@ -40,15 +40,16 @@ bool EndsSkippedTable(const CString& line)
 
 void CopyWithoutPobs(CStdioFile& input, CStdioFile& output)
 {
-    bool skipping = false;
+    enum class State { Copying, Skipping };
+    State state = State::Copying;
     CString line;
     while (input.ReadString(line)) {
         if (IsPobsHeader(line)) {
-            skipping = true;  // also when a POBS table follows another directly
-        } else if (skipping && EndsSkippedTable(line)) {
-            skipping = false;
+            state = State::Skipping;  // also when a POBS table follows another directly
+        } else if (state == State::Skipping && EndsSkippedTable(line)) {
+            state = State::Copying;
         }
-        if (!skipping) {
+        if (state == State::Copying) {
             output.WriteString(line);
             output.WriteString(u"\n");
         }
