@@ -7,3 +7,7 @@ add_link_options(
   -Wl,--major-os-version,6,--minor-os-version,0
   -Wl,--major-subsystem-version,6,--minor-subsystem-version,0
   -Wl,--dynamicbase,--nxcompat)
+# Windows keeps the stack aligned to 16 bytes at most, but GCC may spill AVX
+# registers with moves that demand 32; the assembler makes every such move one
+# that takes any alignment.
+add_compile_options(-Wa,-muse-unaligned-vector-move)

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "text_loops.h"
+
+#include <cstddef>
+
+// The portable loops: the version that every build holds, and what the
+// processor-specific versions use for runs too short for their groups.
+//
+// They handle characters in runs that the compiler turns into
+// vector instructions where the CPU has them. A line is seldom a whole number of
+// vectors, and handling its last few characters one at a time would cost as much
+// as all the others, so a run of at least one group ends with a whole group that
+// overlaps the one before it: those characters are handled twice, with the same
+// result. Source and target never overlap (__restrict), which spares the compiler
+// a check on every call.
+inline constexpr std::size_t kGroup = 16;
+
+inline void WidenRun(const unsigned char* __restrict bytes, std::size_t count, char16_t* __restrict characters)
+{
+    for (std::size_t i = 0; i < count; ++i) {
+        characters[i] = bytes[i];
+    }
+}
+
+inline void PortableWiden(const unsigned char* bytes, std::size_t count, char16_t* characters)
+{
+    if (count < kGroup) {
+        WidenRun(bytes, count, characters);
+        return;
+    }
+    WidenRun(bytes, count - count % kGroup, characters);
+    WidenRun(bytes + count - kGroup, kGroup, characters + count - kGroup);
+}
+
+// Stores each character as its byte and returns all code units ORed together,
+// an LF counting as 0xFFFF: a bit of 0xFF00 in the result means that the run held
+// an LF or a character above U+00FF. One mask of code units rather than two
+// bools, so that the compiler vectorises the loop.
+inline char16_t NarrowRun(const char16_t* __restrict text, std::size_t count, unsigned char* __restrict bytes)
+{
+    char16_t seen = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const char16_t c = text[i];
+        seen |= static_cast<char16_t>(c | (c == u'\n' ? 0xFFFF : 0));
+        bytes[i] = static_cast<unsigned char>(c);
+    }
+    return seen;
+}
+
+inline bool PortableNarrowPlainText(const char16_t* text, std::size_t count, unsigned char* bytes)
+{
+    char16_t seen = 0;
+    if (count < kGroup) {
+        seen = NarrowRun(text, count, bytes);
+    } else {
+        seen = NarrowRun(text, count - count % kGroup, bytes) |
+               NarrowRun(text + count - kGroup, kGroup, bytes + count - kGroup);
+    }
+    return (seen & 0xFF00) == 0;
+}
+
+inline constexpr TextLoops kPortableTextLoops = {"portable", PortableWiden, PortableNarrowPlainText};
