@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 // The operating system's file services that text line files and the conversion
 // stand on. Implemented once per platform (os_file_win.cpp, os_file_posix.cpp);
@@ -35,14 +36,13 @@ bool SettleFullPath(const CString& path, CString& fullPath);
 // The characters after the last path separator.
 CString FindFileName(const CString& path);
 
-// True when the file system has a file or a folder at `path`. A path of kMaxPath
-// characters or more, or one that cannot be resolved, does not exist.
+// True when the file system has anything at `path` itself: a file, a folder, a
+// link (even one that leads nowhere), a pipe. A path of kMaxPath characters or
+// more, or one that cannot be resolved, does not exist.
 bool PathExists(const CString& path);
 
-// Deletes a file; false when it could not be deleted.
-bool RemoveFile(const CString& path);
-
-// The handle of an open file as the platform knows it.
+// The handle of an open file as the platform knows it, and what an open file
+// remembers beside it.
 struct FileHandleTraits {
 #ifdef _WIN32
     using Handle = void*;  // HANDLE; INVALID_HANDLE_VALUE owns nothing
@@ -54,26 +54,63 @@ struct FileHandleTraits {
     static bool Close(Handle handle) noexcept;
 };
 
-// An open file. Opened exclusively: while it is open, no other program can open
-// the file, and it does not open a file that another program holds. Closes on
-// destruction.
+#ifdef _WIN32
+struct OpenFileState {
+    bool markedForDeletion = false;  // an unfinished output: the system deletes it when its handle closes
+};
+#else
+struct OpenFileState {
+    // An input's modification time at the open (nanoseconds), to see together
+    // with its size whether it changed while it was read.
+    long long modifiedAtOpen = 0;
+    // An unfinished output: a file without a name, or under a temporary name
+    // where the file system has no unnamed files, linked in under `finalName`
+    // when it is finished.
+    std::string finalName;
+    std::string temporaryName;
+};
+#endif
+
+// An open regular file: never a folder, a pipe or a device.
+//
+// An input is read exclusively: while it is open no other program can open it,
+// and it does not open a file that another program holds.
+//
+// An output is unfinished until Close: whatever ends the process before that
+// (a failure, a signal, a kill, a power cut), no file stays under its name, and
+// in replace mode neither does the old content, which is discarded at the open.
+// The output's own name is never a link: a link in its place fails to open.
+// A file that nobody may write fails to open for writing, even for a user who
+// could override that. Replace mode keeps the old file's permissions.
 class OsFile {
 public:
-    // `fullPath` as settled by SettleFullPath. A folder never opens.
+    // `fullPath` as settled by SettleFullPath.
     bool Open(const CString& fullPath, OpenMode mode);
     bool IsOpen() const noexcept { return m_handle.IsValid(); }
 
-    // Reads up to `size` bytes; `got` is 0 at the end of the file.
+    // An input's length at the open.
+    std::uint64_t SizeAtOpen() const noexcept { return m_sizeAtOpen; }
+    // Reads up to `size` bytes; `got` is 0 at the end of the file. An input
+    // that changed while it was read fails at its end.
     bool Read(void* buffer, std::size_t size, std::size_t& got);
+    // Goes back to an input's first byte.
+    bool Rewind();
     // Writes all `size` bytes, or fails.
     bool Write(const void* data, std::size_t size);
-    // Releases the handle even when closing it fails.
+    // Closes; an output is then kept under its name. False when that failed,
+    // and then no output is left. The handle is released in any case.
     bool Close() noexcept;
+    // Closes an output without keeping it.
+    void Discard() noexcept;
 
     // The error number of the last call that failed.
     long LastError() const noexcept { return m_lastError; }
 
 private:
+    bool OpenOutput(const CString& fullPath, OpenMode mode);
+
     UniqueResource<FileHandleTraits> m_handle;
+    OpenFileState m_state;
+    std::uint64_t m_sizeAtOpen = 0;
     long m_lastError = 0;
 };

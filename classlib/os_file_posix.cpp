@@ -3,22 +3,139 @@
 // Windows opens these files with no sharing at all. POSIX has no such open; the
 // nearest is an exclusive, non-blocking flock() taken right after open(): two
 // Kestrimo processes, or any program that locks, exclude each other, but a
-// program that never locks can still open the file. Permission bits stand in for
-// the read-only attribute, which root overrides.
+// program that never locks can still open the file. So an input is also checked
+// at its end: when its size or modification time moved, it changed while it was
+// read. A file without any write permission bit stands in for the read-only
+// attribute, also for root.
+//
+// An output is written into a file without a name (O_TMPFILE) in the output's
+// folder, which the kernel throws away however the process ends, and linked in
+// under its name only when it is complete and on the disk. File systems without
+// unnamed files get a temporary name instead, which a signal handler can remove
+// and which after a kill or a power cut cannot be taken for an output.
 #include "os_file.h"
+#include "os_file_posix.h"
 
 #include "utf8.h"
 
 #include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <string>
 #include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
 
 namespace {
+
+// The temporary name of the output being written, for a signal handler. The
+// program writes one output at a time.
+char g_temporaryName[PATH_MAX];
+volatile std::sig_atomic_t g_hasTemporaryName = 0;
+
+void RememberTemporaryName(const std::string& name) noexcept
+{
+    g_hasTemporaryName = 0;
+    if (name.size() < sizeof(g_temporaryName)) {
+        std::memcpy(g_temporaryName, name.c_str(), name.size() + 1);
+        g_hasTemporaryName = 1;
+    }
+}
+
+long long Nanoseconds(const struct timespec& time) noexcept
+{
+    return static_cast<long long>(time.tv_sec) * 1000000000LL + time.tv_nsec;
+}
+
+// Nobody may write it: the nearest thing to the read-only attribute.
+bool IsReadOnly(const struct stat& status) noexcept
+{
+    return (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+}
+
+// Refuses what is not a regular file: a folder, a pipe, a device, a socket.
+int RegularFileError(const struct stat& status) noexcept
+{
+    if (S_ISREG(status.st_mode)) {
+        return 0;
+    }
+    return S_ISDIR(status.st_mode) ? EISDIR : ENODEV;
+}
+
+std::string FolderOf(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+// A name for the output's file while it is written, where the file system has
+// no unnamed files: hidden, without the outputs' prefix, ending in .tmp.
+std::string TemporaryName(const std::string& folder)
+{
+    unsigned long long bits = 0;
+    if (getrandom(&bits, sizeof(bits), GRND_NONBLOCK) != static_cast<ssize_t>(sizeof(bits))) {
+        static unsigned long long counter = 0;
+        bits = (static_cast<unsigned long long>(getpid()) << 32) ^ ++counter;
+    }
+    char name[40];
+    std::snprintf(name, sizeof(name), ".kestrimo-%016llx.tmp", bits);
+    return folder + "/" + name;
+}
+
+// The file that an output is written into until it is finished.
+int OpenUnfinishedFile(const std::string& folder, mode_t permissions, std::string& temporaryName)
+{
+    const int unnamed = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, permissions);
+    if (unnamed >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)) {
+        return unnamed;
+    }
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        const std::string name = TemporaryName(folder);
+        const int named = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, permissions);
+        if (named >= 0) {
+            temporaryName = name;
+            RememberTemporaryName(name);
+            return named;
+        }
+        if (errno != EEXIST) {
+            return -1;
+        }
+    }
+    return -1;
+}
+
+// Gives a finished file its name; never over a file that took the name meanwhile.
+bool LinkIn(int file, const std::string& temporaryName, const std::string& finalName)
+{
+    if (temporaryName.empty()) {
+        const std::string self = "/proc/self/fd/" + std::to_string(file);
+        if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, finalName.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            return true;
+        }
+        // Without /proc, the same for a process that may read any file.
+        return errno == ENOENT && access("/proc/self/fd", F_OK) != 0 &&
+               linkat(file, "", AT_FDCWD, finalName.c_str(), AT_EMPTY_PATH) == 0;
+    }
+    if (renameat2(AT_FDCWD, temporaryName.c_str(), AT_FDCWD, finalName.c_str(), RENAME_NOREPLACE) == 0) {
+        return true;
+    }
+    if (errno != EINVAL) {
+        return false;
+    }
+    // A file system that cannot refuse to replace: look first.
+    struct stat taken;
+    if (lstat(finalName.c_str(), &taken) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    return rename(temporaryName.c_str(), finalName.c_str()) == 0;
+}
 
 std::string NativePath(const CString& path)
 {
@@ -98,12 +215,14 @@ bool PathExists(const CString& path)
 {
     CString fullPath;
     struct stat status;
-    return SettleFullPath(path, fullPath) && stat(NativePath(fullPath).c_str(), &status) == 0;
+    return SettleFullPath(path, fullPath) && lstat(NativePath(fullPath).c_str(), &status) == 0;
 }
 
-bool RemoveFile(const CString& path)
+void RemoveUnfinishedOutputInSignalHandler() noexcept
 {
-    return unlink(NativePath(path).c_str()) == 0;
+    if (g_hasTemporaryName) {
+        unlink(g_temporaryName);
+    }
 }
 
 bool FileHandleTraits::Close(Handle handle) noexcept
@@ -116,41 +235,92 @@ bool OsFile::Open(const CString& fullPath, OpenMode mode)
     if (IsOpen()) {
         return false;
     }
-    const std::string native = NativePath(fullPath);
-    int flags = O_CLOEXEC;
-    switch (mode) {
-    case OpenMode::Read:
-        flags |= O_RDONLY;
-        break;
-    case OpenMode::Create:
-        flags |= O_WRONLY | O_CREAT;
-        break;
-    case OpenMode::Replace:
-        flags |= O_WRONLY;
-        break;
+    if (mode != OpenMode::Read) {
+        return OpenOutput(fullPath, mode);
     }
-    const int fd = open(native.c_str(), flags, 0666);
-    if (fd < 0) {
+    // Not blocking, so that a pipe without a writer is refused at once.
+    UniqueResource<FileHandleTraits> file(open(NativePath(fullPath).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (!file.IsValid()) {
         m_lastError = errno;
         return false;
     }
-    UniqueResource<FileHandleTraits> handle(fd);
     struct stat status;
     int error = 0;
-    if (fstat(fd, &status) != 0) {
+    if (fstat(file.Get(), &status) != 0) {
         error = errno;
-    } else if (S_ISDIR(status.st_mode)) {
-        error = EISDIR;
-    } else if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    } else if ((error = RegularFileError(status)) != 0) {
+    } else if (flock(file.Get(), LOCK_EX | LOCK_NB) != 0 || fcntl(file.Get(), F_SETFL, 0) != 0) {
         error = errno;
-    } else if (mode != OpenMode::Read && S_ISREG(status.st_mode) && ftruncate(fd, 0) != 0) {
-        error = errno;  // emptied only once the lock is held, so a held file keeps its bytes
     }
     if (error != 0) {
         m_lastError = error;
         return false;
     }
-    m_handle = std::move(handle);
+    m_handle = std::move(file);
+    m_sizeAtOpen = static_cast<std::uint64_t>(status.st_size);
+    m_state.modifiedAtOpen = Nanoseconds(status.st_mtim);
+    return true;
+}
+
+bool OsFile::OpenOutput(const CString& fullPath, OpenMode mode)
+{
+    const std::string name = NativePath(fullPath);
+    mode_t permissions = 0666;  // less the umask, as for any new file
+    struct stat existing;
+    UniqueResource<FileHandleTraits> old;
+    if (lstat(name.c_str(), &existing) == 0) {
+        int error = S_ISLNK(existing.st_mode) ? ELOOP : RegularFileError(existing);
+        if (error == 0 && IsReadOnly(existing)) {
+            error = EACCES;
+        }
+        if (error == 0) {
+            // Opened and locked to learn that the file may be written and that no
+            // other program holds it, before anything of it is discarded.
+            old.Reset(open(name.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+            struct stat opened;
+            if (!old.IsValid() || fstat(old.Get(), &opened) != 0 || flock(old.Get(), LOCK_EX | LOCK_NB) != 0) {
+                error = errno;
+            } else if (opened.st_dev != existing.st_dev || opened.st_ino != existing.st_ino) {
+                error = EAGAIN;  // replaced under our feet
+            }
+        }
+        if (error != 0) {
+            m_lastError = error;
+            return false;
+        }
+        permissions = existing.st_mode & 07777;
+    } else if (errno != ENOENT || mode == OpenMode::Replace) {
+        m_lastError = errno;
+        return false;
+    }
+
+    std::string temporaryName;
+    UniqueResource<FileHandleTraits> file(OpenUnfinishedFile(FolderOf(name), permissions, temporaryName));
+    if (!file.IsValid()) {
+        m_lastError = errno;
+        return false;
+    }
+    m_handle = std::move(file);
+    m_state.finalName = name;
+    m_state.temporaryName = std::move(temporaryName);
+    if (old.IsValid()) {
+        // The old file's permissions exactly, whatever the umask, and its owner
+        // where this process may give a file away.
+        int error = fchmod(m_handle.Get(), permissions) == 0 ? 0 : errno;
+        if (error == 0 && fchown(m_handle.Get(), existing.st_uid, existing.st_gid) != 0 && errno != EPERM) {
+            error = errno;
+        }
+        // The old content goes at the open: from here on, nothing stands under
+        // the output's name until the new file is finished.
+        if (error == 0 && unlink(name.c_str()) != 0) {
+            error = errno;
+        }
+        if (error != 0) {
+            Discard();
+            m_lastError = error;
+            return false;
+        }
+    }
     return true;
 }
 
@@ -158,8 +328,22 @@ bool OsFile::Read(void* buffer, std::size_t size, std::size_t& got)
 {
     for (;;) {
         const ssize_t n = read(m_handle.Get(), buffer, size);
-        if (n >= 0) {
+        if (n > 0) {
             got = static_cast<std::size_t>(n);
+            return true;
+        }
+        if (n == 0) {
+            got = 0;
+            struct stat status;
+            if (fstat(m_handle.Get(), &status) != 0) {
+                m_lastError = errno;
+                return false;
+            }
+            if (static_cast<std::uint64_t>(status.st_size) != m_sizeAtOpen ||
+                Nanoseconds(status.st_mtim) != m_state.modifiedAtOpen) {
+                m_lastError = ESTALE;  // another program changed it while it was read
+                return false;
+            }
             return true;
         }
         if (errno != EINTR) {
@@ -167,6 +351,15 @@ bool OsFile::Read(void* buffer, std::size_t size, std::size_t& got)
             return false;
         }
     }
+}
+
+bool OsFile::Rewind()
+{
+    if (lseek(m_handle.Get(), 0, SEEK_SET) != 0) {
+        m_lastError = errno;
+        return false;
+    }
+    return true;
 }
 
 bool OsFile::Write(const void* data, std::size_t size)
@@ -189,9 +382,34 @@ bool OsFile::Write(const void* data, std::size_t size)
 
 bool OsFile::Close() noexcept
 {
-    if (!m_handle.Close()) {
-        m_lastError = errno;
+    if (m_state.finalName.empty()) {
+        if (!m_handle.Close()) {
+            m_lastError = errno;
+            return false;
+        }
+        return true;
+    }
+    // On the disk before it has a name, so that not even a power cut leaves a
+    // part of it under that name.
+    if (fdatasync(m_handle.Get()) != 0 || !LinkIn(m_handle.Get(), m_state.temporaryName, m_state.finalName)) {
+        const int error = errno;
+        Discard();
+        m_lastError = error;
         return false;
     }
+    g_hasTemporaryName = 0;
+    m_state = OpenFileState();
+    // Finished and on the disk: what closing the handle says no longer matters.
+    m_handle.Reset();
     return true;
+}
+
+void OsFile::Discard() noexcept
+{
+    if (!m_state.temporaryName.empty()) {
+        g_hasTemporaryName = 0;
+        unlink(m_state.temporaryName.c_str());
+    }
+    m_state = OpenFileState();
+    m_handle.Reset();
 }

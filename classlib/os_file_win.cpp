@@ -1,4 +1,8 @@
 // File services on Windows.
+//
+// An output is opened with the right to delete it and marked for deletion at
+// once: until its last block is written and the mark is cleared, the system
+// deletes it whenever its handle closes, also when the process is killed.
 #include "os_file.h"
 
 #include "handles_win.h"
@@ -81,31 +85,93 @@ bool PathExists(const CString& path)
            GetFileAttributesExW(WideText(fullPath), GetFileExInfoStandard, &attributes);
 }
 
-bool RemoveFile(const CString& path)
-{
-    return DeleteFileW(WideText(path));
-}
-
 bool FileHandleTraits::Close(Handle handle) noexcept
 {
     return CloseHandle(handle) != FALSE;
 }
+
+namespace {
+
+// Marks an open file for deletion when its handle closes, or clears the mark.
+bool MarkForDeletion(HANDLE file, bool deleteOnClose) noexcept
+{
+    FILE_DISPOSITION_INFO disposition{static_cast<BOOLEAN>(deleteOnClose)};
+    return SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof(disposition)) != FALSE;
+}
+
+// Pipes, consoles and devices are refused where a file on a disk belongs.
+bool IsDiskFile(HANDLE file) noexcept
+{
+    if (GetFileType(file) == FILE_TYPE_DISK) {
+        return true;
+    }
+    SetLastError(ERROR_BAD_FILE_TYPE);
+    return false;
+}
+
+}  // namespace
 
 bool OsFile::Open(const CString& fullPath, OpenMode mode)
 {
     if (IsOpen()) {
         return false;
     }
+    if (mode != OpenMode::Read) {
+        return OpenOutput(fullPath, mode);
+    }
     SECURITY_ATTRIBUTES inheritable = {sizeof(inheritable), nullptr, TRUE};
-    const DWORD access = mode == OpenMode::Read ? GENERIC_READ : GENERIC_WRITE;
-    const DWORD disposition = mode == OpenMode::Create ? CREATE_ALWAYS : OPEN_EXISTING;
-    UniqueResource<FileHandleTraits> handle(
-        CreateFileW(WideText(fullPath), access, 0, &inheritable, disposition, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!handle.IsValid() || (mode == OpenMode::Replace && !SetEndOfFile(handle.Get()))) {
+    UniqueResource<FileHandleTraits> handle(CreateFileW(WideText(fullPath), GENERIC_READ, 0, &inheritable,
+                                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    LARGE_INTEGER size{};
+    if (!handle.IsValid() || !IsDiskFile(handle.Get()) || !GetFileSizeEx(handle.Get(), &size)) {
         m_lastError = static_cast<long>(GetLastError());
         return false;
     }
     m_handle = std::move(handle);
+    m_sizeAtOpen = static_cast<std::uint64_t>(size.QuadPart);
+    return true;
+}
+
+bool OsFile::OpenOutput(const CString& fullPath, OpenMode mode)
+{
+    // The system refuses a read-only file, but not to every user (Wine run by
+    // root), and would write through a link: both are refused here first.
+    const DWORD attributes = GetFileAttributesW(WideText(fullPath));
+    if (attributes != INVALID_FILE_ATTRIBUTES &&
+        (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0) {
+        m_lastError = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) ? ERROR_CANT_ACCESS_FILE : ERROR_ACCESS_DENIED;
+        return false;
+    }
+    SECURITY_ATTRIBUTES inheritable = {sizeof(inheritable), nullptr, TRUE};
+    const DWORD disposition = mode == OpenMode::Create ? CREATE_ALWAYS : OPEN_EXISTING;
+    UniqueResource<FileHandleTraits> handle(CreateFileW(WideText(fullPath), GENERIC_WRITE | DELETE, 0, &inheritable,
+                                                        disposition, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT,
+                                                        nullptr));
+    BY_HANDLE_FILE_INFORMATION information;
+    if (!handle.IsValid() || !IsDiskFile(handle.Get()) || !GetFileInformationByHandle(handle.Get(), &information)) {
+        m_lastError = static_cast<long>(GetLastError());
+        return false;
+    }
+    if (information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+        m_lastError = ERROR_CANT_ACCESS_FILE;  // a link that took the name after the look above
+        return false;
+    }
+    if (!MarkForDeletion(handle.Get(), true)) {
+        m_lastError = static_cast<long>(GetLastError());
+        handle.Reset();
+        if (mode == OpenMode::Create) {
+            DeleteFileW(WideText(fullPath));  // made by this open, and empty
+        }
+        return false;
+    }
+    // The old content goes at the open; where that fails, the old file stays as it was.
+    if (mode == OpenMode::Replace && !SetEndOfFile(handle.Get())) {
+        m_lastError = static_cast<long>(GetLastError());
+        MarkForDeletion(handle.Get(), false);
+        return false;
+    }
+    m_handle = std::move(handle);
+    m_state.markedForDeletion = true;
     return true;
 }
 
@@ -134,11 +200,33 @@ bool OsFile::Write(const void* data, std::size_t size)
     return true;
 }
 
-bool OsFile::Close() noexcept
+bool OsFile::Rewind()
 {
-    if (!m_handle.Close()) {
+    if (!SetFilePointerEx(m_handle.Get(), LARGE_INTEGER{}, nullptr, FILE_BEGIN)) {
         m_lastError = static_cast<long>(GetLastError());
         return false;
     }
     return true;
+}
+
+bool OsFile::Close() noexcept
+{
+    // An output is kept from here on; where the mark stays, closing deletes it.
+    const bool kept = !m_state.markedForDeletion || MarkForDeletion(m_handle.Get(), false);
+    long error = kept ? 0 : static_cast<long>(GetLastError());
+    m_state = OpenFileState();
+    if (!m_handle.Close() && kept) {
+        error = static_cast<long>(GetLastError());
+    }
+    if (error != 0 || !kept) {
+        m_lastError = error;
+        return false;
+    }
+    return true;
+}
+
+void OsFile::Discard() noexcept
+{
+    m_state = OpenFileState();
+    m_handle.Reset();
 }

@@ -240,11 +240,9 @@ TEST(Open, WritingOverALongerFileLeavesExactlyTheNewBytes)
     }
 }
 
+// Also for root, and for Wine run by root, which the system itself would let write.
 TEST(Open, ReadOnlyFilesRefuseCreateAndReplace)
 {
-    if (IgnoresPermissions()) {
-        GTEST_SKIP() << "running as root, which may write to read-only files here";
-    }
     ScratchFolder folder;
     WriteBytes(folder / "ro.xer", "keep\r\n");
     fs::permissions(folder / "ro.xer", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
@@ -255,13 +253,13 @@ TEST(Open, ReadOnlyFilesRefuseCreateAndReplace)
     EXPECT_EQ(ReadBytes(folder / "ro.xer"), "keep\r\n");
 }
 
-TEST(Open, AHeldFileOpensInNoModeAndStaysUntouched)
+TEST(Open, AHeldInputOpensInNoModeAndStaysUntouched)
 {
     ScratchFolder folder;
     WriteBytes(folder / "held.xer", "held\r\n");
-    for (OpenMode holder : {OpenMode::Read, OpenMode::Replace}) {
+    {
         CStdioFile holding;
-        ASSERT_TRUE(holding.Open(ToCString(folder / "held.xer"), holder));
+        ASSERT_TRUE(holding.Open(ToCString(folder / "held.xer"), OpenMode::Read));
         for (OpenMode mode : {OpenMode::Read, OpenMode::Create, OpenMode::Replace}) {
             CStdioFile other;
             EXPECT_FALSE(other.Open(ToCString(folder / "held.xer"), mode));
@@ -271,14 +269,48 @@ TEST(Open, AHeldFileOpensInNoModeAndStaysUntouched)
         // lock binds only programs that lock.
         EXPECT_FALSE(std::ifstream(folder / "held.xer").is_open());
 #endif
-        if (holder == OpenMode::Read) {
-            holding.Close();
-            EXPECT_EQ(ReadBytes(folder / "held.xer"), "held\r\n") << "a refused open changes nothing";
-        }
     }
+    EXPECT_EQ(ReadBytes(folder / "held.xer"), "held\r\n") << "a refused open changes nothing";
     CStdioFile afterwards;
     EXPECT_TRUE(afterwards.Open(ToCString(folder / "held.xer"), OpenMode::Read));
 }
+
+#ifdef _WIN32
+TEST(Open, AnOutputBeingWrittenOpensInNoMode)
+{
+    ScratchFolder folder;
+    WriteBytes(folder / "held.xer", "held\r\n");
+    CStdioFile holding;
+    ASSERT_TRUE(holding.Open(ToCString(folder / "held.xer"), OpenMode::Replace));
+    for (OpenMode mode : {OpenMode::Read, OpenMode::Create, OpenMode::Replace}) {
+        CStdioFile other;
+        EXPECT_FALSE(other.Open(ToCString(folder / "held.xer"), mode));
+    }
+    EXPECT_FALSE(std::ifstream(folder / "held.xer").is_open());
+    holding.WriteString(u"new\n");
+    holding.Close();
+    EXPECT_EQ(ReadBytes(folder / "held.xer"), "new\r\n");
+}
+#else
+// On POSIX an output has no name until it is finished, so a second writer of the
+// same name can start; the first to finish gets the name, and the other fails
+// at its close without touching that file.
+TEST(Open, OfTwoWritersOfOneNameTheFirstToFinishKeepsIt)
+{
+    ScratchFolder folder;
+    WriteBytes(folder / "out.xer", "old\r\n");
+    CStdioFile first;
+    ASSERT_TRUE(first.Open(ToCString(folder / "out.xer"), OpenMode::Replace));
+    EXPECT_FALSE(fs::exists(folder / "out.xer")) << "the old content goes at the open";
+    CStdioFile second;
+    ASSERT_TRUE(second.Open(ToCString(folder / "out.xer"), OpenMode::Create));
+    second.WriteString(u"second\n");
+    second.Close();
+    first.WriteString(u"first\n");
+    EXPECT_THROW(first.Close(), CFileException);
+    EXPECT_EQ(ReadBytes(folder / "out.xer"), "second\r\n");
+}
+#endif
 
 TEST(Open, AbsolutePathsOf259CharactersOpenAnd260DoNot)
 {
@@ -323,15 +355,23 @@ TEST(Close, ClosesOnceAndLetsOthersOpen)
     EXPECT_TRUE(reader.Open(ToCString(folder / "out.xer"), OpenMode::Read));
 }
 
-TEST(Close, DestructionWritesWhatIsBuffered)
+// An output that was never closed was not finished: whatever it was, no file
+// stays under its name, and in replace mode the old content is gone as well.
+TEST(Close, DestructionThrowsAnUnfinishedOutputAway)
 {
     ScratchFolder folder;
-    {
-        CStdioFile output;
-        ASSERT_TRUE(output.Open(ToCString(folder / "out.xer"), OpenMode::Create));
-        output.WriteString(u"buffered\n");
+    for (OpenMode mode : {OpenMode::Create, OpenMode::Replace}) {
+        if (mode == OpenMode::Replace) {
+            WriteBytes(folder / "out.xer", "old\r\n");
+        }
+        {
+            CStdioFile output(3);
+            ASSERT_TRUE(output.Open(ToCString(folder / "out.xer"), mode));
+            output.WriteString(u"written, partly flushed\n");
+        }
+        EXPECT_FALSE(fs::exists(folder / "out.xer"));
     }
-    EXPECT_EQ(ReadBytes(folder / "out.xer"), "buffered\r\n");
+    EXPECT_TRUE(fs::is_empty(folder.Path())) << "nothing else is left behind either";
 }
 
 TEST(FileException, MessagesNameTheFile)
@@ -424,25 +464,20 @@ TEST_F(FullDisk, CloseWhoseLastBlockIsRefusedRaisesAndCloses)
         EXPECT_FALSE(output.IsOpen());
     }
     EXPECT_TRUE(m_reported.empty()) << "destroying a closed file shows nothing";
+    EXPECT_FALSE(fs::exists(m_folder / "out.xer")) << "an output that failed is gone";
 }
 
-TEST_F(FullDisk, ACloseThatFailsInTheDestructorIsReported)
+TEST_F(FullDisk, AnUnfinishedOutputIsThrownAwayWithoutAWord)
 {
     Fill();
     CaptureDestructorReports();
-    CString path;
     {
         CStdioFile output;
         ASSERT_TRUE(output.Open(ToCString(m_folder / "out.xer"), OpenMode::Create));
-        path = output.GetFilePath();
-        output.WriteString(u"buffered, then refused\n");
+        output.WriteString(u"buffered, never written\n");
     }
-    ASSERT_EQ(m_reported.size(), 1u);
-    const CString start = u"Exception thrown in destructor (stdio_file.cpp:";
-    EXPECT_EQ(CString(m_reported[0].GetString(), start.GetLength()), start);
-    const CString end = u")\nDisk full while accessing " + path + u".";
-    ASSERT_GT(m_reported[0].GetLength(), end.GetLength());
-    EXPECT_EQ(CString(m_reported[0].GetString() + m_reported[0].GetLength() - end.GetLength(), end.GetLength()), end);
+    EXPECT_TRUE(m_reported.empty());
+    EXPECT_FALSE(fs::exists(m_folder / "out.xer"));
 }
 
 }  // namespace

@@ -9,21 +9,6 @@ namespace {
 constexpr const char16_t* kFolderEntryText = u"please choose output directory";
 constexpr const char16_t* kOutputPrefix = u"[NO-POBS]";
 
-// Writes the output and closes it. When a failure ends the copy, the unfinished
-// output is deleted before the failure travels on, so that nothing half-written
-// is left looking finished.
-void CopyIntoOutput(CStdioFile& input, CStdioFile& output)
-{
-    try {
-        CopyWithoutPobs(input, output);
-        output.Close();
-    } catch (...) {
-        output.Abort();
-        RemoveFile(output.GetFilePath());
-        throw;
-    }
-}
-
 }  // namespace
 
 DropOutcome ConvertDroppedFiles(DroppedPaths& drop, CString& outputFolder, Prompts& prompts)
@@ -54,6 +39,7 @@ DropOutcome ConvertDroppedFiles(DroppedPaths& drop, CString& outputFolder, Promp
         outputPath += kOutputPrefix;
         outputPath += FindFileName(input.GetFilePath());
 
+        // An output that a failure leaves unfinished is thrown away with its object.
         CStdioFile output;
         if (PathExists(outputPath)) {
             if (!prompts.AskYesNo(u"File " + outputPath + u" already exists. Overwrite it?")) {
@@ -72,7 +58,8 @@ DropOutcome ConvertDroppedFiles(DroppedPaths& drop, CString& outputFolder, Promp
             input.Close();
             continue;
         }
-        CopyIntoOutput(input, output);
+        CopyWithoutPobs(input, output);
+        output.Close();
         ++outcome.filesGenerated;
     }
 

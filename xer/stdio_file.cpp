@@ -46,6 +46,10 @@ CStdioFile::~CStdioFile()
     if (!IsOpen()) {
         return;
     }
+    if (m_writing) {
+        m_file.Discard();
+        return;
+    }
     try {
         Close();
     } catch (const CFileException& error) {
@@ -79,7 +83,7 @@ bool CStdioFile::ReadString(CString& line)
         if (m_position == m_end) {
             std::size_t got = 0;
             if (!m_file.Read(m_buffer.get(), m_bufferSize, got)) {
-                throw CFileException(CFileException::genericException, m_file.LastError(), m_fullPath);
+                ThrowReadError(m_file.LastError());
             }
             m_position = 0;
             m_end = got;
@@ -180,6 +184,11 @@ void CStdioFile::Flush()
     }
 }
 
+void CStdioFile::ThrowReadError(long osError) const
+{
+    throw CFileException(CFileException::genericException, osError, m_fullPath);
+}
+
 void CStdioFile::ThrowWriteError(long osError) const
 {
     throw CFileException(CFileException::diskFull, osError, m_fullPath);
@@ -190,27 +199,16 @@ void CStdioFile::Close()
     if (!IsOpen()) {
         return;
     }
-    long error = 0;
-    bool failed = false;
     if (m_writing) {
         const std::size_t held = m_position;
         m_position = 0;
         if (held != 0 && !m_file.Write(m_buffer.get(), held)) {
-            failed = true;
-            error = m_file.LastError();
+            const long error = m_file.LastError();
+            m_file.Discard();
+            ThrowWriteError(error);
         }
     }
-    if (!m_file.Close() && !failed) {
-        failed = true;
-        error = m_file.LastError();
+    if (!m_file.Close()) {
+        ThrowWriteError(m_file.LastError());
     }
-    if (failed) {
-        ThrowWriteError(error);
-    }
-}
-
-void CStdioFile::Abort() noexcept
-{
-    m_position = 0;
-    m_file.Close();
 }

@@ -11,11 +11,12 @@
 //
 // One byte is one character (U+0000 to U+00FF), whatever the code page. Reading
 // splits at LF and drops a CR directly before an LF; writing turns every LF into
-// CR LF. Every other byte, NUL and 0x1A included, passes unchanged. The file is
-// read and written in blocks of one buffer; nothing is flushed per line.
+// CR LF. Every other byte, NUL and 0x1A included, passes unchanged. The file is read and
+// written in blocks of one buffer; nothing is flushed per line.
 //
 // ReadString raises CFileException::genericException, WriteString and Close
-// raise CFileException::diskFull; Open reports failure by its result alone.
+// raise CFileException::diskFull; Open reports failure by its result alone. An
+// output exists under its name only once Close has succeeded.
 class CStdioFile {
 public:
     static constexpr std::size_t kBufferSize = 4096;
@@ -24,8 +25,9 @@ public:
     explicit CStdioFile(std::size_t bufferSize = kBufferSize);
     CStdioFile(const CStdioFile&) = delete;
     CStdioFile& operator=(const CStdioFile&) = delete;
-    // Closes a file that is still open; a failure of that close is reported
-    // through the destructor-failure reporter and goes no further.
+    // An output that is still open was not finished: it is thrown away. An input
+    // is closed; a failure of that close is reported through the
+    // destructor-failure reporter and goes no further.
     ~CStdioFile();
 
     bool Open(const CString& path, OpenMode mode);
@@ -37,10 +39,9 @@ public:
     void WriteString(const char16_t* text);
     void WriteString(const CString& text);
 
-    // Writes what is buffered and closes; the object is closed even when it raises.
+    // Writes what is buffered and closes, which finishes an output; the object is
+    // closed even when it raises, and an output that failed is gone.
     void Close();
-    // Closes without writing what is buffered. For an output that is thrown away.
-    void Abort() noexcept;
 
     bool IsOpen() const noexcept { return m_file.IsOpen(); }
     // The absolute path settled by Open; empty before it.
@@ -50,6 +51,7 @@ private:
     void Write(const char16_t* text, std::size_t length);
     void PutByte(unsigned char byte);
     void Flush();
+    [[noreturn]] void ThrowReadError(long osError) const;
     [[noreturn]] void ThrowWriteError(long osError) const;
 
     const TextLoops& m_loops;

@@ -137,7 +137,6 @@ void CheckWriting(const FuzzInput& input)
     } catch (const CFileException& error) {
         raised = error.m_cause == CFileException::diskFull;
     }
-    writer.Abort();
     if (!raised) {
         Fail(input, "a character above U+00FF was written without an error");
     }
