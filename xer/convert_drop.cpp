@@ -41,18 +41,19 @@ DropOutcome ConvertDroppedFiles(DroppedPaths& drop, CString& outputFolder, Promp
 
         // An output that a failure leaves unfinished is thrown away with its object.
         CStdioFile output;
+        const TextEncoding encoding = input.GetEncoding();
         if (PathExists(outputPath)) {
             if (!prompts.AskYesNo(u"File " + outputPath + u" already exists. Overwrite it?")) {
                 input.Close();
                 continue;
             }
-            if (!output.Open(outputPath, OpenMode::Replace)) {
+            if (!output.Open(outputPath, OpenMode::Replace, encoding)) {
                 prompts.ShowMessage(u"Failed to open file " + outputPath);
                 ++outcome.failures;
                 input.Close();
                 continue;
             }
-        } else if (!output.Open(outputPath, OpenMode::Create)) {
+        } else if (!output.Open(outputPath, OpenMode::Create, encoding)) {
             prompts.ShowMessage(u"Failed to create file " + outputPath);
             ++outcome.failures;
             input.Close();

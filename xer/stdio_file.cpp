@@ -37,7 +37,7 @@ void SetDestructorFailureReporter(DestructorFailureReporter reporter)
 
 CStdioFile::CStdioFile(std::size_t bufferSize)
     : m_loops(ChosenTextLoops()), m_bufferSize(bufferSize == 0 ? 1 : bufferSize),
-      m_buffer(new unsigned char[m_bufferSize])
+      m_buffer(new unsigned char[m_bufferSize + 1])
 {
 }
 
@@ -59,7 +59,7 @@ CStdioFile::~CStdioFile()
     }
 }
 
-bool CStdioFile::Open(const CString& path, OpenMode mode)
+bool CStdioFile::Open(const CString& path, OpenMode mode, TextEncoding encoding)
 {
     CString fullPath;
     if (IsOpen() || !SettleFullPath(path, fullPath)) {
@@ -72,11 +72,53 @@ bool CStdioFile::Open(const CString& path, OpenMode mode)
     m_writing = mode != OpenMode::Read;
     m_position = m_end = 0;
     m_atEnd = false;
+    m_encoding = TextEncoding::Bytes;
+    if (!m_writing) {
+        DetectEncoding();
+        return IsOpen();
+    }
+    m_encoding = encoding;
+    // The mark goes first. The buffer has room for it even at one byte a block.
+    if (encoding == TextEncoding::Utf16LE) {
+        m_buffer[m_position++] = 0xFF;
+        m_buffer[m_position++] = 0xFE;
+    } else if (encoding == TextEncoding::Utf16BE) {
+        m_buffer[m_position++] = 0xFE;
+        m_buffer[m_position++] = 0xFF;
+    }
     return true;
+}
+
+// UTF-16 when the file starts with a byte-order mark and has an even length,
+// which leaves the mark read; otherwise bytes, from the first one on. A file that
+// fails to tell is closed.
+void CStdioFile::DetectEncoding()
+{
+    const std::uint64_t size = m_file.SizeAtOpen();
+    if (size < 2 || size % 2 != 0) {
+        return;
+    }
+    unsigned char mark[2] = {};
+    std::size_t got = 0;
+    std::size_t more = 0;
+    if (!m_file.Read(mark, 1, got) || got != 1 || !m_file.Read(mark + 1, 1, more) || more != 1) {
+        m_file.Close();
+        return;
+    }
+    if (mark[0] == 0xFF && mark[1] == 0xFE) {
+        m_encoding = TextEncoding::Utf16LE;
+    } else if (mark[0] == 0xFE && mark[1] == 0xFF) {
+        m_encoding = TextEncoding::Utf16BE;
+    } else if (!m_file.Rewind()) {
+        m_file.Close();
+    }
 }
 
 bool CStdioFile::ReadString(CString& line)
 {
+    if (m_encoding != TextEncoding::Bytes) {
+        return ReadUnitLine(line);
+    }
     line.Empty();
     bool delivered = false;
     while (!m_atEnd) {
@@ -115,10 +157,68 @@ bool CStdioFile::ReadString(CString& line)
     return delivered;
 }
 
+// ReadString for UTF-16: the same rules over code units.
+bool CStdioFile::ReadUnitLine(CString& line)
+{
+    line.Empty();
+    const bool bigEndian = m_encoding == TextEncoding::Utf16BE;
+    bool delivered = false;
+    while (!m_atEnd) {
+        if (m_end - m_position < 2) {
+            // Half a unit at the end of a block waits at the start of the buffer.
+            const std::size_t half = m_end - m_position;
+            if (half != 0) {
+                m_buffer[0] = m_buffer[m_position];
+            }
+            std::size_t got = 0;
+            if (!m_file.Read(m_buffer.get() + half, m_bufferSize, got)) {
+                ThrowReadError(m_file.LastError());
+            }
+            m_position = 0;
+            m_end = half + got;
+            if (got == 0) {
+                if (half != 0) {
+                    ThrowReadError(0);  // the file ends in half a unit: it changed since the open
+                }
+                m_atEnd = true;
+            }
+            continue;
+        }
+        const unsigned char* bytes = m_buffer.get() + m_position;
+        const std::size_t units = (m_end - m_position) / 2;
+        const std::size_t old = line.GetLength();
+        char16_t* characters = line.GetBufferSetLength(old + units) + old;
+        std::size_t count = 0;
+        bool lineFeed = false;
+        for (; count < units; ++count) {
+            const unsigned first = bytes[2 * count];
+            const unsigned second = bytes[2 * count + 1];
+            const char16_t unit = static_cast<char16_t>(bigEndian ? first << 8 | second : second << 8 | first);
+            if (unit == u'\n') {
+                lineFeed = true;
+                break;
+            }
+            characters[count] = unit;
+        }
+        line.Truncate(old + count);
+        delivered = true;
+        if (lineFeed) {
+            m_position += 2 * (count + 1);
+            const std::size_t length = line.GetLength();
+            if (length != 0 && line[length - 1] == u'\r') {
+                line.Truncate(length - 1);
+            }
+            return true;
+        }
+        m_position += 2 * units;
+    }
+    return delivered;
+}
+
 void CStdioFile::WriteString(const char16_t* text)
 {
     // The line end written after every line takes the short way.
-    if (text[0] == u'\n' && text[1] == u'\0') {
+    if (text[0] == u'\n' && text[1] == u'\0' && m_encoding == TextEncoding::Bytes) {
         PutByte('\r');
         PutByte('\n');
         return;
@@ -137,6 +237,10 @@ void CStdioFile::WriteString(const CString& text)
 
 void CStdioFile::Write(const char16_t* text, std::size_t length)
 {
+    if (m_encoding != TextEncoding::Bytes) {
+        WriteUnits(text, length);
+        return;
+    }
     while (length != 0) {
         if (m_position == m_bufferSize) {
             Flush();
@@ -167,9 +271,32 @@ void CStdioFile::Write(const char16_t* text, std::size_t length)
     }
 }
 
+void CStdioFile::WriteUnits(const char16_t* text, std::size_t length)
+{
+    for (std::size_t i = 0; i < length; ++i) {
+        if (text[i] == u'\n') {
+            PutUnit(u'\r');
+        }
+        PutUnit(text[i]);
+    }
+}
+
+void CStdioFile::PutUnit(char16_t unit)
+{
+    const auto low = static_cast<unsigned char>(unit & 0xFF);
+    const auto high = static_cast<unsigned char>(unit >> 8);
+    if (m_encoding == TextEncoding::Utf16BE) {
+        PutByte(high);
+        PutByte(low);
+    } else {
+        PutByte(low);
+        PutByte(high);
+    }
+}
+
 void CStdioFile::PutByte(unsigned char byte)
 {
-    if (m_position == m_bufferSize) {
+    if (m_position >= m_bufferSize) {
         Flush();
     }
     m_buffer[m_position++] = byte;

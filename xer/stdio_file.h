@@ -7,11 +7,21 @@
 #include <cstddef>
 #include <memory>
 
+// How the characters of a text line file are stored.
+enum class TextEncoding {
+    Bytes,    // one byte a character (U+0000 to U+00FF), whatever the code page
+    Utf16LE,  // UTF-16 code units, low byte first, after the mark FF FE
+    Utf16BE,  // UTF-16 code units, high byte first, after the mark FE FF
+};
+
 // A text line file: one file opened for reading lines or for writing text.
 //
-// One byte is one character (U+0000 to U+00FF), whatever the code page. Reading
-// splits at LF and drops a CR directly before an LF; writing turns every LF into
-// CR LF. Every other byte, NUL and 0x1A included, passes unchanged. The file is read and
+// A file is read as UTF-16 when it starts with a byte-order mark (FF FE or
+// FE FF) and has an even length; the mark is not part of the first line, and
+// an output written in UTF-16 starts with its mark. Any other file is read one
+// byte a character, whatever the code page. Reading splits at LF and drops a CR
+// directly before an LF; writing turns every LF into CR LF. Every other
+// character, NUL and 0x1A included, passes unchanged. The file is read and
 // written in blocks of one buffer; nothing is flushed per line.
 //
 // ReadString raises CFileException::genericException, WriteString and Close
@@ -30,7 +40,10 @@ public:
     // destructor-failure reporter and goes no further.
     ~CStdioFile();
 
-    bool Open(const CString& path, OpenMode mode);
+    // `encoding` is what an output is written in; an input's own is found from
+    // its first bytes.
+    bool Open(const CString& path, OpenMode mode, TextEncoding encoding = TextEncoding::Bytes);
+    TextEncoding GetEncoding() const noexcept { return m_encoding; }
 
     // The next line, without its line end. False, with `line` empty, at the end
     // of the input; from then on every call returns false.
@@ -48,7 +61,11 @@ public:
     const CString& GetFilePath() const noexcept { return m_fullPath; }
 
 private:
+    void DetectEncoding();
+    bool ReadUnitLine(CString& line);
     void Write(const char16_t* text, std::size_t length);
+    void WriteUnits(const char16_t* text, std::size_t length);
+    void PutUnit(char16_t unit);
     void PutByte(unsigned char byte);
     void Flush();
     [[noreturn]] void ThrowReadError(long osError) const;
@@ -58,11 +75,13 @@ private:
     OsFile m_file;
     CString m_fullPath;
     std::size_t m_bufferSize;
+    // One byte more than a block: reading UTF-16 keeps half a unit before the next block.
     std::unique_ptr<unsigned char[]> m_buffer;
     std::size_t m_position = 0;  // reading: next byte; writing: bytes held
     std::size_t m_end = 0;       // reading: bytes in the buffer
     bool m_atEnd = false;
     bool m_writing = false;
+    TextEncoding m_encoding = TextEncoding::Bytes;
 };
 
 // Shows the failure of a close that ran in a destructor. The program sets one that
