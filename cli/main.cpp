@@ -1,5 +1,6 @@
 // kestrimo-cli: the command-line twin of a drop on Kestrimo's window.
 #include "console.h"
+#include "interruption.h"
 #include "xer/convert_drop.h"
 #include "xer/file_exception.h"
 
@@ -76,6 +77,7 @@ int UsageError(const CString& problem)
 
 int Run(const std::vector<CString>& arguments)
 {
+    EndOnInterruption();
     CString outputFolder;
     Overwrite overwrite = Overwrite::Ask;
     std::vector<CString> paths;

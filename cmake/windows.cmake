@@ -11,3 +11,8 @@ add_link_options(
 # registers with moves that demand 32; the assembler makes every such move one
 # that takes any alignment.
 add_compile_options(-Wa,-muse-unaligned-vector-move)
+# The 32-bit program may use the upper 2 GiB of address space that 64-bit
+# Windows gives it, so that it holds longer lines before memory runs out.
+if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+  add_link_options(-Wl,--large-address-aware)
+endif()

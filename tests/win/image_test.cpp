@@ -173,6 +173,8 @@ TEST(ExecutableImage, IsAVistaGuiProgramForItsCpuWithAslrDepAndNoRuntimeDlls)
     // Address-space randomisation needs the relocations to be kept.
     EXPECT_NE(headers.OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_BASERELOC].Size, 0u);
     EXPECT_EQ(headers.FileHeader.Characteristics & IMAGE_FILE_RELOCS_STRIPPED, 0);
+    // Long lines may use all the address space that 64-bit Windows gives a 32-bit program.
+    EXPECT_TRUE(headers.FileHeader.Characteristics & IMAGE_FILE_LARGE_ADDRESS_AWARE);
 
     for (std::string dll : image.ImportedDlls()) {
         for (char& c : dll) {

@@ -1,0 +1,9 @@
+#pragma once
+
+// From this call on, an interruption ends the program at once: Ctrl+C, SIGTERM
+// and SIGHUP on POSIX (each unless the program was started with it ignored, as
+// a script's background jobs are), Ctrl+C, Ctrl+Break and the console closing on
+// Windows. The output being written is removed, one line goes to standard error,
+// and the exit status names the interruption: 128 + the signal's number on
+// POSIX (130 for Ctrl+C), STATUS_CONTROL_C_EXIT on Windows.
+void EndOnInterruption();

@@ -1,0 +1,51 @@
+#include "interruption.h"
+
+#include "classlib/os_file_posix.h"
+
+#include <csignal>
+#include <cstring>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+void WriteToStandardError(const char* text) noexcept
+{
+    for (std::size_t left = std::strlen(text); left != 0;) {
+        const ssize_t written = write(STDERR_FILENO, text, left);
+        if (written <= 0) {
+            return;
+        }
+        text += written;
+        left -= static_cast<std::size_t>(written);
+    }
+}
+
+// Only async-signal-safe calls from here on.
+void OnInterruption(int signal)
+{
+    RemoveUnfinishedOutputInSignalHandler();
+    WriteToStandardError(signal == SIGINT    ? "kestrimo-cli: interrupted (SIGINT); nothing half-written is left\n"
+                         : signal == SIGTERM ? "kestrimo-cli: terminated (SIGTERM); nothing half-written is left\n"
+                                             : "kestrimo-cli: hung up (SIGHUP); nothing half-written is left\n");
+    _exit(128 + signal);
+}
+
+}  // namespace
+
+void EndOnInterruption()
+{
+    struct sigaction action = {};
+    action.sa_handler = OnInterruption;
+    sigemptyset(&action.sa_mask);
+    for (const int signal : kSignals) {
+        sigaddset(&action.sa_mask, signal);  // one handler at a time
+    }
+    for (const int signal : kSignals) {
+        struct sigaction current = {};
+        if (sigaction(signal, nullptr, &current) == 0 && current.sa_handler != SIG_IGN) {
+            sigaction(signal, &action, nullptr);
+        }
+    }
+}
