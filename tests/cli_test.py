@@ -176,6 +176,30 @@ class Usage(Files):
         self.assertEqual(self.output(name), b"dash\r\n")
 
 
+def is_32_bit_windows_program(path):
+    with open(path, "rb") as f:
+        image = f.read(4096)
+    pe = int.from_bytes(image[0x3C:0x40], "little")
+    return image[pe:pe + 4] == b"PE\0\0" and int.from_bytes(image[pe + 4:pe + 6], "little") == 0x14C
+
+
+class Memory(unittest.TestCase):
+    """A line longer than a 32-bit process can hold, even large-address aware."""
+
+    def test_exhausted_memory_is_reported_and_leaves_no_output(self):
+        if "--wine" not in sys.argv or not is_32_bit_windows_program(sys.argv[1]):
+            self.skipTest("only a 32-bit program runs out of address space on one line")
+        with tempfile.TemporaryDirectory(prefix="kestrimo-cli-", dir="/dev/shm") as root:
+            line = os.path.join(root, "line.xer")
+            with open(line, "wb") as f:
+                f.truncate(2 << 30)  # two gigabytes of NUL, one line, which UTF-16 makes four
+            out = os.path.join(root, "out")
+            os.mkdir(out)
+            status, stdout, err = run("-o", program_path(out), program_path(line))
+            self.assertEqual((status, stdout, err), (2, "", "Out of memory.\n"))
+            self.assertEqual(os.listdir(out), [])
+
+
 @unittest.skipIf(WINE_RUN is not None or "--wine" in sys.argv, "Wine gives a Windows program no console here")
 class Terminal(Files):
     def test_asks_for_the_folder_and_the_overwrite(self):
