@@ -53,7 +53,8 @@ TEST_P(TextLoopsTest, WideningGivesEachByteItsOwnCharacterAndTouchesNothingElse)
         for (std::size_t at = 0; at < kAlignments; ++at) {
             const std::vector<unsigned char> source = PlainBytes(at + count, static_cast<std::uint32_t>(count));
             std::vector<char16_t> target(at + count + 1, u'\x1234');
-            loops.widen(source.data() + at, count, target.data() + at);
+            ASSERT_EQ(loops.widenToLineFeed(source.data() + at, count, target.data() + at), count)
+                << "no LF, yet the run stopped; count " << count << ", at " << at;
             for (std::size_t i = 0; i < at; ++i) {
                 ASSERT_EQ(target[i], u'\x1234') << "written before the start; count " << count;
             }
@@ -61,6 +62,32 @@ TEST_P(TextLoopsTest, WideningGivesEachByteItsOwnCharacterAndTouchesNothingElse)
                 ASSERT_EQ(target[at + i], source[at + i]) << "count " << count << ", at " << at << ", i " << i;
             }
             ASSERT_EQ(target[at + count], u'\x1234') << "written past the end; count " << count;
+        }
+    }
+}
+
+// Wherever the first LF stands, also with more LFs after it, widening stops there
+// with every byte before it widened.
+TEST_P(TextLoopsTest, WideningStopsAtTheFirstLineFeed)
+{
+    const TextLoops& loops = GetParam();
+    for (std::size_t count = 1; count <= kLongest; ++count) {
+        const std::vector<unsigned char> plain = PlainBytes(count, static_cast<std::uint32_t>(count));
+        for (std::size_t position = 0; position < count; ++position) {
+            for (const bool anotherAfter : {false, true}) {
+                std::vector<unsigned char> bytes = plain;
+                bytes[position] = '\n';
+                if (anotherAfter && position + 3 < count) {
+                    bytes[position + 3] = '\n';
+                }
+                std::vector<char16_t> target(count + 1, u'\x1234');
+                ASSERT_EQ(loops.widenToLineFeed(bytes.data(), count, target.data()), position)
+                    << "LF at " << position << " of " << count;
+                for (std::size_t i = 0; i < position; ++i) {
+                    ASSERT_EQ(target[i], bytes[i]) << "LF at " << position << " of " << count << ", i " << i;
+                }
+                ASSERT_EQ(target[count], u'\x1234') << "written past the end; count " << count;
+            }
         }
     }
 }

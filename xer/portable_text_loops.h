@@ -3,6 +3,7 @@
 #include "text_loops.h"
 
 #include <cstddef>
+#include <cstring>
 
 // The portable loops: the version that every build holds, and what the
 // processor-specific versions use for runs too short for their groups.
@@ -33,6 +34,16 @@ inline void PortableWiden(const unsigned char* bytes, std::size_t count, char16_
     WidenRun(bytes + count - kGroup, kGroup, characters + count - kGroup);
 }
 
+// A loop that stops at a byte does not vectorise; the C library's search does.
+inline std::size_t PortableWidenToLineFeed(const unsigned char* bytes, std::size_t count, char16_t* characters)
+{
+    const void* lineFeed = count != 0 ? std::memchr(bytes, '\n', count) : nullptr;
+    const std::size_t length =
+        lineFeed ? static_cast<std::size_t>(static_cast<const unsigned char*>(lineFeed) - bytes) : count;
+    PortableWiden(bytes, length, characters);
+    return length;
+}
+
 // Stores each character as its byte and returns all code units ORed together,
 // an LF counting as 0xFFFF: a bit of 0xFF00 in the result means that the run held
 // an LF or a character above U+00FF. One mask of code units rather than two
@@ -60,4 +71,4 @@ inline bool PortableNarrowPlainText(const char16_t* text, std::size_t count, uns
     return (seen & 0xFF00) == 0;
 }
 
-inline constexpr TextLoops kPortableTextLoops = {"portable", PortableWiden, PortableNarrowPlainText};
+inline constexpr TextLoops kPortableTextLoops = {"portable", PortableWidenToLineFeed, PortableNarrowPlainText};

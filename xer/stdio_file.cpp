@@ -134,16 +134,15 @@ bool CStdioFile::ReadString(CString& line)
                 break;
             }
         }
-        const unsigned char* start = m_buffer.get() + m_position;
+        // Each byte up to the LF becomes the character with the same code. The
+        // line has room for all the bytes held, which the loop may use.
         const std::size_t available = m_end - m_position;
-        const void* lineFeed = std::memchr(start, '\n', available);
-        const std::size_t count =
-            lineFeed ? static_cast<std::size_t>(static_cast<const unsigned char*>(lineFeed) - start) : available;
-        // Each byte becomes the character with the same code.
         const std::size_t old = line.GetLength();
-        m_loops.widen(start, count, line.GetBufferSetLength(old + count) + old);
+        char16_t* characters = line.GetBufferSetLength(old + available) + old;
+        const std::size_t count = m_loops.widenToLineFeed(m_buffer.get() + m_position, available, characters);
+        line.Truncate(old + count);
         delivered = true;
-        if (lineFeed) {
+        if (count < available) {
             m_position += count + 1;
             // The line holds exactly the bytes before this LF, whichever block they came in.
             const std::size_t length = line.GetLength();

@@ -3,13 +3,15 @@
 #include <cstddef>
 
 // The two loops that every byte of a cleaned file passes through: bytes widened
-// to the characters of a line as it is read, characters narrowed back to bytes
-// as it is written. A build may hold several versions of them, each for a kind
+// to the characters of a line as the line end is looked for, characters narrowed
+// back to bytes as they are written. A build may hold several versions of them, each for a kind
 // of CPU; the best one that the CPU runs is chosen on first use.
 struct TextLoops {
     const char* name;
-    // characters[i] = bytes[i] for every i below count.
-    void (*widen)(const unsigned char* bytes, std::size_t count, char16_t* characters);
+    // Widens the bytes up to the first LF (characters[i] = bytes[i]) and returns
+    // its position, or `count` when there is none. May store anything at the
+    // places from there up to `count`.
+    std::size_t (*widenToLineFeed)(const unsigned char* bytes, std::size_t count, char16_t* characters);
     // Stores every character up to U+00FF as its byte (what is stored for any
     // other is unspecified) and tells whether the text was plain: no LF and
     // nothing above U+00FF.

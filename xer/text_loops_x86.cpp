@@ -1,40 +1,118 @@
 // The text loops written for x86 processors, 32-bit and 64-bit. Each version
 // is compiled for its instruction set alone (a target attribute), so the build
 // still runs on any x86 processor; the processor says at run time which it has.
+//
+// Widening stores whole groups and looks for the LF in the same pass; what it
+// stores past the LF lies below the end of the run, where the caller allows it.
+// Narrowing packs with unsigned saturation, which keeps every code unit up to
+// 0xFF as its byte; a larger one is caught by the OR of all code units, whatever
+// byte it became. Both end a run with a whole group that overlaps the one
+// before it, as the portable loops do; runs shorter than the smallest group
+// take the portable loops.
 #include "portable_text_loops.h"
 
 #include <immintrin.h>
 
 namespace {
 
-// AVX2 versions, written with intrinsics: the portable loops compiled for AVX2
-// take about a third more instructions. The same overlapping last group as
-// there; runs shorter than the smallest group take the portable loops.
-constexpr std::size_t kWideGroup = 16;    // bytes widened per step
-constexpr std::size_t kNarrowGroup = 32;  // characters narrowed per step
-constexpr std::size_t kNarrowHalf = kNarrowGroup / 2;
+constexpr std::size_t kSse2Group = 16;  // bytes widened, or characters narrowed, per step
+constexpr std::size_t kAvx2Group = 32;
 
-__attribute__((target("avx2"))) void WidenGroupAvx2(const unsigned char* bytes, char16_t* characters)
+// A run shorter than a group: it is seldom long enough for a call to pay.
+std::size_t WidenShortRunToLineFeed(const unsigned char* bytes, std::size_t count, char16_t* characters)
+{
+    for (std::size_t i = 0; i < count; ++i) {
+        if (bytes[i] == '\n') {
+            return i;
+        }
+        characters[i] = bytes[i];
+    }
+    return count;
+}
+
+unsigned FirstMarked(unsigned marks)
+{
+    return static_cast<unsigned>(__builtin_ctz(marks));
+}
+
+// Widens the group at `bytes`; a bit for each LF among them.
+__attribute__((target("sse2"))) unsigned WidenGroupSse2(const unsigned char* bytes, char16_t* characters)
 {
     const __m128i group = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(characters), _mm256_cvtepu8_epi16(group));
+    const __m128i zero = _mm_setzero_si128();
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(characters), _mm_unpacklo_epi8(group, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(characters + 8), _mm_unpackhi_epi8(group, zero));
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(group, _mm_set1_epi8('\n'))));
 }
 
-__attribute__((target("avx2"))) void Avx2Widen(const unsigned char* bytes, std::size_t count, char16_t* characters)
+__attribute__((target("sse2"))) std::size_t Sse2WidenToLineFeed(const unsigned char* bytes, std::size_t count,
+                                                                 char16_t* characters)
 {
-    if (count < kWideGroup) {
-        WidenRun(bytes, count, characters);
-        return;
+    if (count < kSse2Group) {
+        return WidenShortRunToLineFeed(bytes, count, characters);
     }
-    const std::size_t last = count - kWideGroup;
-    for (std::size_t done = 0; done < last; done += kWideGroup) {
-        WidenGroupAvx2(bytes + done, characters + done);
+    const std::size_t last = count - kSse2Group;
+    for (std::size_t done = 0; done < last; done += kSse2Group) {
+        if (const unsigned lineFeeds = WidenGroupSse2(bytes + done, characters + done)) {
+            return done + FirstMarked(lineFeeds);
+        }
     }
-    WidenGroupAvx2(bytes + last, characters + last);
+    // The bytes that this group shares with the one before held no LF.
+    const unsigned lineFeeds = WidenGroupSse2(bytes + last, characters + last);
+    return lineFeeds ? last + FirstMarked(lineFeeds) : count;
 }
 
-// Packing with unsigned saturation keeps every code unit up to 0xFF as its byte;
-// a larger one is caught by the OR of all code units, whatever byte it became.
+// Narrows the group at `text`; a mark wherever it was not plain.
+__attribute__((target("sse2"))) __m128i NarrowGroupSse2(const char16_t* text, unsigned char* bytes)
+{
+    const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
+    const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + 8));
+    const __m128i packed = _mm_packus_epi16(first, second);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes), packed);
+    const __m128i high = _mm_and_si128(_mm_or_si128(first, second), _mm_set1_epi16(static_cast<short>(0xFF00)));
+    return _mm_or_si128(high, _mm_cmpeq_epi8(packed, _mm_set1_epi8('\n')));
+}
+
+__attribute__((target("sse2"))) bool Sse2NarrowPlainText(const char16_t* text, std::size_t count,
+                                                         unsigned char* bytes)
+{
+    if (count < kSse2Group) {
+        return PortableNarrowPlainText(text, count, bytes);
+    }
+    __m128i marks = _mm_setzero_si128();
+    const std::size_t last = count - kSse2Group;
+    for (std::size_t done = 0; done < last; done += kSse2Group) {
+        marks = _mm_or_si128(marks, NarrowGroupSse2(text + done, bytes + done));
+    }
+    marks = _mm_or_si128(marks, NarrowGroupSse2(text + last, bytes + last));
+    return _mm_movemask_epi8(_mm_cmpeq_epi8(marks, _mm_setzero_si128())) == 0xFFFF;
+}
+
+__attribute__((target("avx2"))) unsigned WidenGroupAvx2(const unsigned char* bytes, char16_t* characters)
+{
+    const __m256i group = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(characters), _mm256_cvtepu8_epi16(_mm256_castsi256_si128(group)));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(characters + 16),
+                        _mm256_cvtepu8_epi16(_mm256_extracti128_si256(group, 1)));
+    return static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(group, _mm256_set1_epi8('\n'))));
+}
+
+__attribute__((target("avx2"))) std::size_t Avx2WidenToLineFeed(const unsigned char* bytes, std::size_t count,
+                                                                 char16_t* characters)
+{
+    if (count < kAvx2Group) {
+        return Sse2WidenToLineFeed(bytes, count, characters);
+    }
+    const std::size_t last = count - kAvx2Group;
+    for (std::size_t done = 0; done < last; done += kAvx2Group) {
+        if (const unsigned lineFeeds = WidenGroupAvx2(bytes + done, characters + done)) {
+            return done + FirstMarked(lineFeeds);
+        }
+    }
+    const unsigned lineFeeds = WidenGroupAvx2(bytes + last, characters + last);
+    return lineFeeds ? last + FirstMarked(lineFeeds) : count;
+}
+
 struct NarrowedAvx2 {
     __m256i units;
     __m256i lineFeeds;
@@ -44,7 +122,7 @@ __attribute__((target("avx2"))) void NarrowGroupAvx2(const char16_t* text, unsig
                                                      NarrowedAvx2& seen)
 {
     const __m256i first = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text));
-    const __m256i second = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + kNarrowHalf));
+    const __m256i second = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + 16));
     // The pack works within each 128-bit lane; the permute puts the quarters in order.
     const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi16(first, second), 0xD8);
     seen.units = _mm256_or_si256(seen.units, _mm256_or_si256(first, second));
@@ -52,32 +130,15 @@ __attribute__((target("avx2"))) void NarrowGroupAvx2(const char16_t* text, unsig
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(bytes), packed);
 }
 
-// Half a group, for runs of 16 to 31 characters (a good third of the lines of an
-// export). Returns a mark wherever the half was not plain.
-__attribute__((target("avx2"))) __m128i NarrowHalfGroupAvx2(const char16_t* text, unsigned char* bytes)
-{
-    const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
-    const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + kNarrowHalf / 2));
-    const __m128i packed = _mm_packus_epi16(first, second);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes), packed);
-    const __m128i high = _mm_and_si128(_mm_or_si128(first, second), _mm_set1_epi16(static_cast<short>(0xFF00)));
-    return _mm_or_si128(high, _mm_cmpeq_epi8(packed, _mm_set1_epi8('\n')));
-}
-
 __attribute__((target("avx2"))) bool Avx2NarrowPlainText(const char16_t* text, std::size_t count,
                                                          unsigned char* bytes)
 {
-    if (count < kNarrowHalf) {
-        return PortableNarrowPlainText(text, count, bytes);
-    }
-    if (count < kNarrowGroup) {
-        const __m128i marks = _mm_or_si128(NarrowHalfGroupAvx2(text, bytes),
-                                           NarrowHalfGroupAvx2(text + count - kNarrowHalf, bytes + count - kNarrowHalf));
-        return _mm_testz_si128(marks, marks) != 0;
+    if (count < kAvx2Group) {
+        return Sse2NarrowPlainText(text, count, bytes);
     }
     NarrowedAvx2 seen{_mm256_setzero_si256(), _mm256_setzero_si256()};
-    const std::size_t last = count - kNarrowGroup;
-    for (std::size_t done = 0; done < last; done += kNarrowGroup) {
+    const std::size_t last = count - kAvx2Group;
+    for (std::size_t done = 0; done < last; done += kAvx2Group) {
         NarrowGroupAvx2(text + done, bytes + done, seen);
     }
     NarrowGroupAvx2(text + last, bytes + last, seen);
@@ -88,7 +149,8 @@ __attribute__((target("avx2"))) bool Avx2NarrowPlainText(const char16_t* text, s
 // From the portable version to the best: those that a processor runs are the first few.
 const TextLoops kX86TextLoops[] = {
     kPortableTextLoops,
-    {"AVX2", Avx2Widen, Avx2NarrowPlainText},
+    {"SSE2", Sse2WidenToLineFeed, Sse2NarrowPlainText},
+    {"AVX2", Avx2WidenToLineFeed, Avx2NarrowPlainText},
 };
 
 }  // namespace
@@ -96,6 +158,6 @@ const TextLoops kX86TextLoops[] = {
 const TextLoops* RunnableTextLoops(std::size_t& count)
 {
     __builtin_cpu_init();
-    count = __builtin_cpu_supports("avx2") ? 2 : 1;
+    count = !__builtin_cpu_supports("sse2") ? 1 : !__builtin_cpu_supports("avx2") ? 2 : 3;
     return kX86TextLoops;
 }
