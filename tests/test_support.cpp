@@ -2,11 +2,13 @@
 
 #include "classlib/utf8.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <fstream>
 #include <random>
 #include <sstream>
+#include <stdexcept>
 #include <vector>
 
 #ifdef _WIN32
@@ -153,6 +155,28 @@ std::string CaseName(const std::string& description)
         }
     }
     return name;
+}
+
+std::vector<GoldenCase> ReadGoldenCases(const fs::path& folder)
+{
+    std::vector<GoldenCase> cases;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        if (entry.path().extension() == ".xer") {
+            fs::path expected = entry.path();
+            expected.replace_extension(".expected");
+            cases.push_back({entry.path().stem().string(), ReadBytes(entry.path()), ReadBytes(expected)});
+        }
+    }
+    if (cases.empty()) {
+        throw std::runtime_error("no golden cases in " + folder.string());
+    }
+    std::sort(cases.begin(), cases.end(), [](const GoldenCase& a, const GoldenCase& b) { return a.name < b.name; });
+    return cases;
+}
+
+void PrintTo(const GoldenCase& golden, std::ostream* out)
+{
+    *out << golden.name;
 }
 
 std::string ReferenceClean(const std::string& input)
