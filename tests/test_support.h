@@ -68,10 +68,10 @@ std::vector<GoldenCase> ReadGoldenCases(const std::filesystem::path& folder);
 
 void PrintTo(const GoldenCase& golden, std::ostream* out);
 
-// What a cleaned file must hold, computed from the whole input at once and
-// independently of the program's own code: lines split at LF, one CR before an
-// LF dropped, POBS tables left out up to the next "%T" or "%E" line (letters in
-// any case), every kept line ended with CR LF.
+// What a cleaned file must hold, computed from the whole input at once and in
+// another way than the program's line-by-line filter: every line end made CR LF
+// first, then each POBS table cut out of the text, from its header line to the
+// next line that opens another table or is the end marker (letters in any case).
 std::string ReferenceClean(const std::string& input);
 
 // Removes everything but the mount marker from the full-disk folder.
