@@ -18,6 +18,7 @@ import re
 import shutil
 import struct
 import subprocess
+import tempfile
 import time
 
 from PIL import Image
@@ -219,14 +220,16 @@ class Session:
         command = ["Xvfb", "-screen", "0", f"{SCREEN_SIZE}x24", "-nolisten", "tcp", "-displayfd", str(write_end)]
         if self.display_number is not None:
             command.insert(1, f":{self.display_number}")
-        self.xvfb = subprocess.Popen(command, pass_fds=[write_end], stdout=subprocess.DEVNULL,
-                                     stderr=subprocess.DEVNULL)
+        messages = tempfile.TemporaryFile()
+        self.xvfb = subprocess.Popen(command, pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=messages)
         os.close(write_end)
         # Xvfb writes its display number there once it accepts clients.
         with os.fdopen(read_end) as ready:
             number = ready.readline().strip()
         if not number:
-            raise RuntimeError("Xvfb did not start")
+            messages.seek(0)
+            raise RuntimeError("Xvfb did not start:\n" + messages.read().decode(errors="replace"))
+        messages.close()
         self.display = f":{number}"
         self.x = xdisplay.Display(self.display)
         self.drag_source = xdnd_drop.DragSource(self.display)
