@@ -1,34 +1,28 @@
 #!/usr/bin/env bash
-# Takes docs/window.png: the built Kestrimo.exe under Wine in an Xvfb of its own,
-# inside a Wine virtual desktop just larger than the window (so that the window
-# has its frame and nothing else shows). Uses a Wine prefix of its own under the
-# build folder, so the tests' prefix stays as it is.
-# Usage: docs/take_screenshot.sh BUILD_DIR [OUTPUT.png] [DISPLAY_NUMBER]
+# Takes docs/window.png: the built Kestrimo.exe (the 32-bit program) under Wine in
+# an Xvfb of its own, inside a Wine virtual desktop just larger than the window (so
+# that the window has its frame and nothing else shows). Uses a Wine prefix of its
+# own under the build folder, so the tests' prefix stays as it is.
+# Usage: docs/take_screenshot.sh BUILD_DIR [OUTPUT.png]
 set -euo pipefail
 build=$(cd "$1" && pwd)
 output=${2:-$(dirname "$0")/window.png}
-display=:${3:-52}
 desktop=Kestrimo
 size=480x260
 
-Xvfb "$display" -screen 0 1024x768x24 >/dev/null 2>&1 &
-xvfb=$!
-export DISPLAY=$display WINEPREFIX=$build/screenshot-prefix WINEARCH=win32 WINEDEBUG=-all
-export WINEDLLOVERRIDES=mscoree,mshtml=
+export WINEPREFIX=$build/screenshot-prefix
+wine_run=("$(dirname "$0")/../cmake/wine-run" --arch win32)
 cleanup() {
   wineserver -k 2>/dev/null || true
-  kill "$xvfb" 2>/dev/null || true
+  kill "${xvfb_pid:-}" 2>/dev/null || true
 }
 trap cleanup EXIT
-sleep 1
+source "$(dirname "$0")/../scripts/xvfb.sh"
+start_xvfb 1024x768x24 "$build/screenshot-xvfb.log"
 
-if [ ! -f "$WINEPREFIX/system.reg" ]; then
-  wineboot -i >/dev/null 2>&1
-  wineserver -w
-fi
-wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d "$desktop" /f >/dev/null 2>&1
-wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v "$desktop" /d "$size" /f >/dev/null 2>&1
-wine explorer /desktop="$desktop,$size" "$build/app/Kestrimo.exe" >/dev/null 2>&1 &
+"${wine_run[@]}" reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d "$desktop" /f >/dev/null 2>&1
+"${wine_run[@]}" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v "$desktop" /d "$size" /f >/dev/null 2>&1
+"${wine_run[@]}" explorer /desktop="$desktop,$size" "$build/app/Kestrimo.exe" >/dev/null 2>&1 &
 
 window=
 for _ in $(seq 1 100); do

@@ -16,4 +16,8 @@ windows=$(scripts/windows-preset)
 cmake --preset "$windows"
 cmake --build --preset "$windows" --target Kestrimo
 
-KESTRIMO_WINE_BUILD_DIR=$PWD/build/$windows exec cmake/wine-run "build/$windows/app/Kestrimo.exe"
+arch=win32
+if [ "$windows" = windows64 ]; then
+  arch=win64
+fi
+exec cmake/wine-run --arch "$arch" --prefix "$PWD/build/$windows/wineprefix" "build/$windows/app/Kestrimo.exe"

@@ -3,14 +3,18 @@
 # Does nothing (beyond a quick check) when all of it is already there.
 set -euo pipefail
 
+# Besides the compilers, GoogleTest and Wine: clang and libclang-rt for the fuzz
+# preset, xvfb for the display of the Windows tests, x11-utils (xwininfo) and
+# x11-apps (xwd) for screenshots, python3-xlib for the end-to-end drops,
+# python3-pil for the icon and the screenshots, mawk and time for the benchmark.
 packages=(
   cmake ninja-build g++ clang libclang-rt-14-dev
-  googletest libgtest-dev libgmock-dev
+  googletest libgtest-dev
   g++-mingw-w64-i686 binutils-mingw-w64-i686
   g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64
-  wine wine32 wine64 xvfb x11-utils x11-apps xauth
-  python3 python3-xlib python3-pefile icoutils python3-pil
-  hyperfine mawk time
+  wine wine32 wine64 xvfb x11-utils x11-apps
+  python3 python3-xlib python3-pil
+  mawk time
 )
 
 missing=()

@@ -25,9 +25,7 @@ fi
 
 echo "== Windows tests under Wine ($windows)"
 # The Windows program's tests need a display: one Xvfb for the whole run.
-display=:$((90 + RANDOM % 100))
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null || true; WINEPREFIX=$PWD/build/$windows/wineprefix wineserver -k 2>/dev/null || true' EXIT
-export DISPLAY=$display
+trap 'kill ${xvfb_pid:-} 2>/dev/null || true; WINEPREFIX=$PWD/build/$windows/wineprefix wineserver -k 2>/dev/null || true' EXIT
+source scripts/xvfb.sh
+start_xvfb 1024x768x24 build/xvfb.log
 ctest --preset "$windows"

@@ -1,9 +1,10 @@
 #!/usr/bin/python3
 """kestrimo-cli as its users run it: real files, real exit codes, real streams.
 
-Usage: cli_test.py CLI [--wine WINE_RUN]
-With --wine, CLI is the Windows build, started through WINE_RUN, and paths are
-handed over as Wine spells them (Z:\\...).
+Usage: cli_test.py CLI [UNITTEST_OPTION...] [--wine WINE_RUN ARG...]
+With --wine, CLI is the Windows build, started through the command that follows
+(cmake/wine-run with its options), and paths are handed over as Wine spells them
+(Z:\\...).
 """
 import os
 import pty
@@ -29,7 +30,7 @@ def separator():
 
 
 def command(*arguments):
-    base = [WINE_RUN, CLI] if WINE_RUN else [CLI]
+    base = [*WINE_RUN, CLI] if WINE_RUN else [CLI]
     return base + list(arguments)
 
 
@@ -223,7 +224,7 @@ class Terminal(Files):
 if __name__ == "__main__":
     CLI = sys.argv[1]
     rest = sys.argv[2:]
-    if rest[:1] == ["--wine"]:
-        WINE_RUN = rest[1]
-        rest = rest[2:]
+    if "--wine" in rest:
+        WINE_RUN = rest[rest.index("--wine") + 1:]
+        rest = rest[:rest.index("--wine")]
     unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)

@@ -2,11 +2,13 @@
 
 #include "classlib/utf8.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <fstream>
 #include <random>
 #include <sstream>
+#include <stdexcept>
 #include <vector>
 
 #ifdef _WIN32
@@ -155,44 +157,84 @@ std::string CaseName(const std::string& description)
     return name;
 }
 
+std::vector<GoldenCase> ReadGoldenCases(const fs::path& folder)
+{
+    std::vector<GoldenCase> cases;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        if (entry.path().extension() == ".xer") {
+            fs::path expected = entry.path();
+            expected.replace_extension(".expected");
+            cases.push_back({entry.path().stem().string(), ReadBytes(entry.path()), ReadBytes(expected)});
+        }
+    }
+    if (cases.empty()) {
+        throw std::runtime_error("no golden cases in " + folder.string());
+    }
+    std::sort(cases.begin(), cases.end(), [](const GoldenCase& a, const GoldenCase& b) { return a.name < b.name; });
+    return cases;
+}
+
+void PrintTo(const GoldenCase& golden, std::ostream* out)
+{
+    *out << golden.name;
+}
+
+namespace {
+
+// The text with every line ended by CR LF: an LF without a CR before it gets one,
+// and a last line without a line end gets both.
+std::string WithCrLfLineEnds(const std::string& input)
+{
+    std::string text;
+    for (std::size_t i = 0; i < input.size(); ++i) {
+        if (input[i] == '\n' && (i == 0 || input[i - 1] != '\r')) {
+            text += '\r';
+        }
+        text += input[i];
+    }
+    if (!text.empty() && text.back() != '\n') {
+        text += "\r\n";
+    }
+    return text;
+}
+
+std::string WithAsciiLettersInLowerCase(std::string text)
+{
+    for (char& c : text) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return text;
+}
+
+}  // namespace
+
 std::string ReferenceClean(const std::string& input)
 {
-    const auto lower = [](std::string text) {
-        for (char& c : text) {
-            if (c >= 'A' && c <= 'Z') {
-                c = static_cast<char>(c - 'A' + 'a');
-            }
-        }
-        return text;
-    };
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < input.size()) {
-        std::size_t end = input.find('\n', start);
-        if (end == std::string::npos) {
-            lines.push_back(input.substr(start));
-            break;
-        }
-        std::string line = input.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') {
-            line.pop_back();
-        }
-        lines.push_back(line);
-        start = end + 1;
-    }
+    const std::string text = WithCrLfLineEnds(input);
+    // Searched with an LF in front, so that a match of "\n..." at position p is the
+    // line that starts at text[p], the first line included.
+    const std::string lines = "\n" + WithAsciiLettersInLowerCase(text);
+    const std::string header = "\n%t\tpobs\r\n";
+    const auto isHeader = [&](std::size_t at) { return lines.compare(at, header.size(), header) == 0; };
+
     std::string output;
-    bool skipping = false;
-    for (const std::string& line : lines) {
-        const std::string folded = lower(line);
-        if (folded == "%t\tpobs") {
-            skipping = true;
-        } else if (skipping && (folded.compare(0, 2, "%t") == 0 || folded.compare(0, 2, "%e") == 0)) {
-            skipping = false;
+    std::size_t kept = 0;
+    for (std::size_t cut = lines.find(header); cut != std::string::npos; cut = lines.find(header, kept)) {
+        output.append(text, kept, cut - kept);
+        // The cut runs to the next line that opens a table or is the end marker; a
+        // POBS header on the way belongs to it.
+        std::size_t next = cut;
+        do {
+            next = std::min(lines.find("\n%t", next + 1), lines.find("\n%e", next + 1));
+        } while (next != std::string::npos && isHeader(next));
+        if (next == std::string::npos) {
+            return output;
         }
-        if (!skipping) {
-            output += line + "\r\n";
-        }
+        kept = next;
     }
+    output.append(text, kept, std::string::npos);
     return output;
 }
 

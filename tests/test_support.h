@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <ostream>
 #include <string>
+#include <vector>
 
 // Real files in a scratch folder of their own, for tests of the file classes and
 // the conversion.
@@ -53,10 +54,24 @@ void PrintTo(const CString& text, std::ostream* out);
 // A GoogleTest name made of a case's description.
 std::string CaseName(const std::string& description);
 
-// What a cleaned file must hold, computed from the whole input at once and
-// independently of the program's own code: lines split at LF, one CR before an
-// LF dropped, POBS tables left out up to the next "%T" or "%E" line (letters in
-// any case), every kept line ended with CR LF.
+// A golden case of the cleaning (tests/cases): NAME.xer, and NAME.expected, the
+// bytes that its cleaned copy must hold.
+struct GoldenCase {
+    std::string name;
+    std::string input;
+    std::string expected;
+};
+
+// Every golden case in the folder, by name. Throws when there is none, or when an
+// input has no expected file beside it.
+std::vector<GoldenCase> ReadGoldenCases(const std::filesystem::path& folder);
+
+void PrintTo(const GoldenCase& golden, std::ostream* out);
+
+// What a cleaned file must hold, computed from the whole input at once and in
+// another way than the program's line-by-line filter: every line end made CR LF
+// first, then each POBS table cut out of the text, from its header line to the
+// next line that opens another table or is the end marker (letters in any case).
 std::string ReferenceClean(const std::string& input);
 
 // Removes everything but the mount marker from the full-disk folder.

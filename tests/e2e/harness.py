@@ -18,6 +18,7 @@ import re
 import shutil
 import struct
 import subprocess
+import tempfile
 import time
 
 from PIL import Image
@@ -32,12 +33,6 @@ ICON_WAIT = 5.0
 POLL_INTERVAL = 0.05
 # Wide enough for a message box that shows a path of 260 characters on one line.
 SCREEN_SIZE = "1920x1080"
-
-# The 32-bit program runs under Debian's wine command; its 64-bit test build,
-# for machines that cannot run 32-bit code, under the 64-bit loader, which that
-# command does not choose while wine32 is installed.
-WINE_ARCH = os.environ.get("KESTRIMO_WINE_ARCH", "win32")
-WINE = "/usr/lib/wine/wine64" if WINE_ARCH == "win64" else "wine"
 
 PICKER_CAPTION = "Select Folder"
 PICKER_NAME_BOX = 1152
@@ -116,8 +111,8 @@ class Control:
 class Driver:
     """The prompt driver process: one command a line in, item lines and ok/error out."""
 
-    def __init__(self, exe, env):
-        self.process = subprocess.Popen([WINE, str(exe)], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+    def __init__(self, wine, exe, env):
+        self.process = subprocess.Popen([*wine, str(exe)], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                         stderr=subprocess.DEVNULL, env=env)
 
     def ask(self, *fields):
@@ -186,10 +181,14 @@ def icon_kind(image):
 
 
 class Session:
-    """A private X server, the Wine prefix's virtual desktop in it, and the prompt driver."""
+    """A private X server, the Wine prefix's virtual desktop in it, and the prompt driver.
 
-    def __init__(self, prefix, driver_exe, screenshots, display_number=None):
+    `wine` is the command that runs a Windows program (cmake/wine-run with its options);
+    it runs them in `prefix`, handed to it as WINEPREFIX."""
+
+    def __init__(self, prefix, wine, driver_exe, screenshots, display_number=None):
         self.prefix = pathlib.Path(prefix)
+        self.wine = list(wine)
         self.driver_exe = driver_exe
         self.screenshots = pathlib.Path(screenshots)
         self.display_number = display_number
@@ -202,10 +201,7 @@ class Session:
 
     def __enter__(self):
         self._start_x_server()
-        self.env = dict(os.environ, DISPLAY=self.display, WINEPREFIX=str(self.prefix), WINEARCH=WINE_ARCH,
-                        WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=")
-        if WINE_ARCH == "win64":
-            self.env["WINELOADER"] = WINE  # for the processes that Wine starts itself
+        self.env = dict(os.environ, DISPLAY=self.display, WINEPREFIX=str(self.prefix))
         self._prepare_prefix()
         self.start_wine()
         return self
@@ -224,20 +220,22 @@ class Session:
         command = ["Xvfb", "-screen", "0", f"{SCREEN_SIZE}x24", "-nolisten", "tcp", "-displayfd", str(write_end)]
         if self.display_number is not None:
             command.insert(1, f":{self.display_number}")
-        self.xvfb = subprocess.Popen(command, pass_fds=[write_end], stdout=subprocess.DEVNULL,
-                                     stderr=subprocess.DEVNULL)
+        messages = tempfile.TemporaryFile()
+        self.xvfb = subprocess.Popen(command, pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=messages)
         os.close(write_end)
         # Xvfb writes its display number there once it accepts clients.
         with os.fdopen(read_end) as ready:
             number = ready.readline().strip()
         if not number:
-            raise RuntimeError("Xvfb did not start")
+            messages.seek(0)
+            raise RuntimeError("Xvfb did not start:\n" + messages.read().decode(errors="replace"))
+        messages.close()
         self.display = f":{number}"
         self.x = xdisplay.Display(self.display)
         self.drag_source = xdnd_drop.DragSource(self.display)
 
     def _wine(self, *args):
-        subprocess.run([WINE, *args], env=self.env, check=True, stdout=subprocess.DEVNULL,
+        subprocess.run([*self.wine, *args], env=self.env, check=True, stdout=subprocess.DEVNULL,
                        stderr=subprocess.DEVNULL)
 
     def _prepare_prefix(self):
@@ -245,12 +243,8 @@ class Session:
             # Processes left by an earlier run would still show on that run's display.
             self.wineserver("-k")
             self.wineserver("-w")
-        else:
-            self.prefix.mkdir(parents=True, exist_ok=True)
-            subprocess.run([WINE, "wineboot", "-i"], env=self.env, check=True, stdout=subprocess.DEVNULL,
-                           stderr=subprocess.DEVNULL)
-            self.wineserver("-w")
-        # Every program joins one virtual desktop, which draws frames and keeps focus sane.
+        # Every program joins one virtual desktop, which draws frames and keeps focus sane;
+        # the first of these commands makes the prefix where it is not there yet.
         self._wine("reg", "add", r"HKCU\Software\Wine\Explorer", "/v", "Desktop", "/d", "e2e", "/f")
         self._wine("reg", "add", r"HKCU\Software\Wine\Explorer\Desktops", "/v", "e2e", "/d", SCREEN_SIZE, "/f")
         self.wineserver("-k")
@@ -260,7 +254,7 @@ class Session:
         subprocess.run(["wineserver", *args], env=self.env, check=False)
 
     def start_wine(self):
-        self.driver = Driver(self.driver_exe, self.env)
+        self.driver = Driver(self.wine, self.driver_exe, self.env)
         self.driver.windows()
 
     def stop_wine(self):
@@ -402,8 +396,8 @@ class Program:
         self.exe = pathlib.Path(exe)
         # The caption of the program's message boxes: its file name without the extension.
         self.name = box_caption or self.exe.stem
-        self.process = subprocess.Popen([WINE, str(exe), *args], cwd=cwd, env=env, stdout=subprocess.DEVNULL,
-                                        stderr=subprocess.DEVNULL)
+        self.process = subprocess.Popen([*session.wine, str(exe), *args], cwd=cwd, env=env,
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.main = wait_until(self._own_main_window, f"the main window of {self.exe.name}",
                                describe=session.describe_windows)
         self.pid = self.main.pid

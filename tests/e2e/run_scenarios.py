@@ -2,8 +2,9 @@
 """Runs the scenarios of one file against the real Kestrimo.exe under Wine.
 
 Usage: run_scenarios.py --exe KESTRIMO.EXE --driver DRIVER.EXE --work DIR [--samples DIR]
-                        [--only NAME] SCENARIO_FILE
+                        [--only NAME] SCENARIO_FILE -- WINE_RUN ARG...
 
+WINE_RUN ARG... runs a Windows program (cmake/wine-run and its options: CTest's emulator).
 DIR holds the Wine prefix (made on first use), the scratch folders and the screenshots.
 The X server is a private Xvfb on a free display, or on :$KESTRIMO_E2E_DISPLAY if set.
 Exits 0 when every scenario passed, 77 when every one was skipped, 1 otherwise.
@@ -40,6 +41,7 @@ def main():
     parser.add_argument("--samples")
     parser.add_argument("--only")
     parser.add_argument("scenarios")
+    parser.add_argument("wine", nargs="+")
     args = parser.parse_args()
 
     scenarios = load(args.scenarios)
@@ -49,8 +51,10 @@ def main():
     group = pathlib.Path(args.scenarios).stem
     display = os.environ.get("KESTRIMO_E2E_DISPLAY")
     results = {}
-    with harness.Session(work / "wineprefix", pathlib.Path(args.driver).resolve(), work / "screenshots",
-                         display) as session:
+    # Programs start in their scenario's folder: a relative WINE_RUN would not be found there.
+    wine = [str(pathlib.Path(args.wine[0]).resolve()) if os.sep in args.wine[0] else args.wine[0], *args.wine[1:]]
+    with harness.Session(work / "wineprefix", wine, pathlib.Path(args.driver).resolve(),
+                         work / "screenshots", display) as session:
         for function in scenarios:
             name = function.__name__
             print(f"== {name}: {function.__doc__.strip().splitlines()[0]}", flush=True)

@@ -7,8 +7,10 @@
 // writing buffer's size (each 1 + value % 5000), two the place of a character
 // that has no byte; the rest is the file. Missing bytes count as zero.
 //
-// Built with libFuzzer (the fuzz preset), and run over the corpus folder as an
-// ordinary test by corpus_main.cpp.
+// Built with libFuzzer (the fuzz preset), and run over the corpus folder and the
+// golden cases as an ordinary test by corpus_main.cpp.
+#include "clean_fuzz.h"
+
 #include "test_support.h"
 #include "xer/file_exception.h"
 #include "xer/pobs_filter.h"
@@ -18,6 +20,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <stdexcept>
 #include <string>
 
 namespace {
@@ -29,6 +32,9 @@ struct FuzzInput {
     std::string file;
 };
 
+constexpr std::size_t kHeader = 6;
+constexpr unsigned kBufferSizes = 5000;
+
 FuzzInput Parse(const std::uint8_t* data, std::size_t size)
 {
     const auto word = [&](std::size_t at) {
@@ -36,10 +42,9 @@ FuzzInput Parse(const std::uint8_t* data, std::size_t size)
         const unsigned high = at + 1 < size ? data[at + 1] : 0;
         return low | high << 8;
     };
-    constexpr std::size_t kHeader = 6;
     FuzzInput input;
-    input.readBufferSize = 1 + word(0) % 5000;
-    input.writeBufferSize = 1 + word(2) % 5000;
+    input.readBufferSize = 1 + word(0) % kBufferSizes;
+    input.writeBufferSize = 1 + word(2) % kBufferSizes;
     if (size > kHeader) {
         input.file.assign(reinterpret_cast<const char*>(data) + kHeader, size - kHeader);
     }
@@ -143,6 +148,20 @@ void CheckWriting(const FuzzInput& input)
 }
 
 }  // namespace
+
+std::string FuzzInputHeader(std::size_t readBufferSize, std::size_t writeBufferSize, std::size_t unmappablePlace)
+{
+    if (readBufferSize < 1 || readBufferSize > kBufferSizes || writeBufferSize < 1 || writeBufferSize > kBufferSizes ||
+        unmappablePlace > 0xFFFF) {
+        throw std::invalid_argument("no fuzz input header says that");
+    }
+    std::string header;
+    for (std::size_t value : {readBufferSize - 1, writeBufferSize - 1, unmappablePlace}) {
+        header += static_cast<char>(value & 0xFF);
+        header += static_cast<char>(value >> 8);
+    }
+    return header;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
