@@ -150,6 +150,12 @@ private:
     std::size_t m_at = 0;
 };
 
+#if defined(_WIN64)
+const char* const kCommonControlsArchitecture = "processorArchitecture=\"amd64\"";
+#else
+const char* const kCommonControlsArchitecture = "processorArchitecture=\"x86\"";
+#endif
+
 TEST(ExecutableImage, IsAVistaGuiProgramForItsCpuWithAslrDepAndNoRuntimeDlls)
 {
     const PeFile image(KestrimoExePath());
@@ -417,7 +423,7 @@ TEST_F(ExecutableResources, ManifestAsksForCommonControls6AsInvokerAndDpiAwarene
     ASSERT_NE(dependency, std::string::npos);
     const std::string identity = Element(manifest, "<assemblyIdentity", dependency);
     for (const char* attribute : {"type=\"win32\"", "name=\"Microsoft.Windows.Common-Controls\"",
-                                  "version=\"6.0.0.0\"", "processorArchitecture=\"x86\"", "language=\"*\""}) {
+                                  "version=\"6.0.0.0\"", kCommonControlsArchitecture, "language=\"*\""}) {
         EXPECT_NE(identity.find(attribute), std::string::npos) << attribute << " in " << identity;
     }
     const std::string level = Element(manifest, "<requestedExecutionLevel");
