@@ -5,8 +5,9 @@ or, where the run had finished, the complete and exact one; nothing else is left
 output folder, and the input is unchanged. Also: a second run that finishes under the same
 name while the first is still writing keeps its output.
 
-Usage: kill_test.py CLI [--wine WINE_RUN]
-With --wine, CLI is the Windows build, started through WINE_RUN.
+Usage: kill_test.py CLI [UNITTEST_OPTION...] [--wine WINE_RUN ARG...]
+With --wine, CLI is the Windows build, started through the command that follows
+(cmake/wine-run with its options).
 
 The files live on a tmpfs (/dev/shm) so that the copy is fast; the signal is sent once the
 program has read a randomly chosen share of its input, found from the position of its input
@@ -34,7 +35,7 @@ def program_path(path):
 
 
 def command(*arguments):
-    return ([WINE_RUN, CLI] if WINE_RUN else [CLI]) + list(arguments)
+    return ([*WINE_RUN, CLI] if WINE_RUN else [CLI]) + list(arguments)
 
 
 def start(*arguments):
@@ -229,7 +230,7 @@ class SameName(Scratch):
 if __name__ == "__main__":
     CLI = sys.argv[1]
     rest = sys.argv[2:]
-    if rest[:1] == ["--wine"]:
-        WINE_RUN = rest[1]
-        rest = rest[2:]
+    if "--wine" in rest:
+        WINE_RUN = rest[rest.index("--wine") + 1:]
+        rest = rest[:rest.index("--wine")]
     unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
