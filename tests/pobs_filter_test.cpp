@@ -18,7 +18,7 @@ TEST_P(GoldenCaseTest, FilterWritesTheExpectedBytes)
         CStdioFile input(bufferSize);
         CStdioFile output(bufferSize);
         ASSERT_TRUE(input.Open(ToCString(folder / "in.xer"), OpenMode::Read));
-        ASSERT_TRUE(output.Open(ToCString(folder / "out.xer"), OpenMode::Create));
+        ASSERT_TRUE(output.Open(ToCString(folder / "out.xer"), OpenMode::Create, input.GetEncoding()));
         CopyWithoutPobs(input, output);
         output.Close();
         EXPECT_EQ(ReadBytes(folder / "out.xer"), GetParam().expected) << "buffer size " << bufferSize;

@@ -181,11 +181,19 @@ void PrintTo(const GoldenCase& golden, std::ostream* out)
 
 namespace {
 
+// Text as bytes (one a character) or as UTF-16 code units: the rules are the same.
+template <class Text>
+Text Literal(const char* ascii)
+{
+    return Text(ascii, ascii + std::char_traits<char>::length(ascii));
+}
+
 // The text with every line ended by CR LF: an LF without a CR before it gets one,
 // and a last line without a line end gets both.
-std::string WithCrLfLineEnds(const std::string& input)
+template <class Text>
+Text WithCrLfLineEnds(const Text& input)
 {
-    std::string text;
+    Text text;
     for (std::size_t i = 0; i < input.size(); ++i) {
         if (input[i] == '\n' && (i == 0 || input[i - 1] != '\r')) {
             text += '\r';
@@ -193,48 +201,73 @@ std::string WithCrLfLineEnds(const std::string& input)
         text += input[i];
     }
     if (!text.empty() && text.back() != '\n') {
-        text += "\r\n";
+        text += Literal<Text>("\r\n");
     }
     return text;
 }
 
-std::string WithAsciiLettersInLowerCase(std::string text)
+template <class Text>
+Text WithAsciiLettersInLowerCase(Text text)
 {
-    for (char& c : text) {
+    for (auto& c : text) {
         if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
+            c = static_cast<typename Text::value_type>(c - 'A' + 'a');
         }
     }
     return text;
+}
+
+template <class Text>
+Text CleanText(const Text& input)
+{
+    const Text text = WithCrLfLineEnds(input);
+    // Searched with an LF in front, so that a match of "\n..." at position p is the
+    // line that starts at text[p], the first line included.
+    const Text lines = Literal<Text>("\n") + WithAsciiLettersInLowerCase(text);
+    const Text header = Literal<Text>("\n%t\tpobs\r\n");
+    const auto isHeader = [&](std::size_t at) { return lines.compare(at, header.size(), header) == 0; };
+
+    Text output;
+    std::size_t kept = 0;
+    for (std::size_t cut = lines.find(header); cut != Text::npos; cut = lines.find(header, kept)) {
+        output.append(text, kept, cut - kept);
+        // The cut runs to the next line that opens a table or is the end marker; a
+        // POBS header on the way belongs to it.
+        std::size_t next = cut;
+        do {
+            next = std::min(lines.find(Literal<Text>("\n%t"), next + 1), lines.find(Literal<Text>("\n%e"), next + 1));
+        } while (next != Text::npos && isHeader(next));
+        if (next == Text::npos) {
+            return output;
+        }
+        kept = next;
+    }
+    output.append(text, kept, Text::npos);
+    return output;
 }
 
 }  // namespace
 
 std::string ReferenceClean(const std::string& input)
 {
-    const std::string text = WithCrLfLineEnds(input);
-    // Searched with an LF in front, so that a match of "\n..." at position p is the
-    // line that starts at text[p], the first line included.
-    const std::string lines = "\n" + WithAsciiLettersInLowerCase(text);
-    const std::string header = "\n%t\tpobs\r\n";
-    const auto isHeader = [&](std::size_t at) { return lines.compare(at, header.size(), header) == 0; };
-
-    std::string output;
-    std::size_t kept = 0;
-    for (std::size_t cut = lines.find(header); cut != std::string::npos; cut = lines.find(header, kept)) {
-        output.append(text, kept, cut - kept);
-        // The cut runs to the next line that opens a table or is the end marker; a
-        // POBS header on the way belongs to it.
-        std::size_t next = cut;
-        do {
-            next = std::min(lines.find("\n%t", next + 1), lines.find("\n%e", next + 1));
-        } while (next != std::string::npos && isHeader(next));
-        if (next == std::string::npos) {
-            return output;
-        }
-        kept = next;
+    // A byte-order mark and an even length make UTF-16 code units of that order.
+    const bool littleEndian = input.compare(0, 2, "\xFF\xFE") == 0;
+    const bool bigEndian = input.compare(0, 2, "\xFE\xFF") == 0;
+    if ((!littleEndian && !bigEndian) || input.size() % 2 != 0) {
+        return CleanText(input);
     }
-    output.append(text, kept, std::string::npos);
+    std::u16string units;
+    for (std::size_t i = 2; i < input.size(); i += 2) {
+        const auto first = static_cast<unsigned char>(input[i]);
+        const auto second = static_cast<unsigned char>(input[i + 1]);
+        units += static_cast<char16_t>(bigEndian ? first << 8 | second : second << 8 | first);
+    }
+    std::string output = input.substr(0, 2);
+    for (const char16_t unit : CleanText(units)) {
+        const char high = static_cast<char>(unit >> 8);
+        const char low = static_cast<char>(unit & 0xFF);
+        output += bigEndian ? std::string{high, low} : std::string{low, high};
+    }
     return output;
 }
 

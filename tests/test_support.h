@@ -72,6 +72,8 @@ void PrintTo(const GoldenCase& golden, std::ostream* out);
 // another way than the program's line-by-line filter: every line end made CR LF
 // first, then each POBS table cut out of the text, from its header line to the
 // next line that opens another table or is the end marker (letters in any case).
+// A file with a byte-order mark and an even length is taken as UTF-16 code units
+// of that order, and the copy keeps the mark.
 std::string ReferenceClean(const std::string& input);
 
 // Removes everything but the mount marker from the full-disk folder.

@@ -96,7 +96,8 @@ void CheckCleaning(const FuzzInput& input)
     {
         CStdioFile reader(input.readBufferSize);
         CStdioFile writer(input.writeBufferSize);
-        if (!reader.Open(ToCString(in), OpenMode::Read) || !writer.Open(ToCString(out), OpenMode::Create)) {
+        if (!reader.Open(ToCString(in), OpenMode::Read) ||
+            !writer.Open(ToCString(out), OpenMode::Create, reader.GetEncoding())) {
             Fail(input, "cannot open the scratch files");
         }
         CopyWithoutPobs(reader, writer);
