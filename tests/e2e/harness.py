@@ -23,7 +23,7 @@ import tempfile
 import time
 
 from PIL import Image
-from Xlib import X, display as xdisplay, error as xerror
+from Xlib import X, Xatom, display as xdisplay, error as xerror
 
 import xdnd_drop
 
@@ -142,6 +142,14 @@ class Driver:
 
     def exists(self, hwnd):
         return self.ask("exists", hwnd)[1][0] == "1"
+
+    def rect(self, hwnd):
+        """The window's rectangle on the screen: (left, top, right, bottom)."""
+        return tuple(int(v) for v in self.ask("rect", hwnd)[1])
+
+    def work_area(self):
+        """The work area of the primary monitor as Windows programs are told it."""
+        return tuple(int(v) for v in self.ask("work-area")[1])
 
     def close(self):
         self.process.stdin.close()
@@ -668,3 +676,28 @@ def desktop_folder(session, target):
         desktop.unlink()
         kept.rename(desktop)
 
+
+@contextlib.contextmanager
+def work_area_without_virtual_desktop(session, area):
+    """Runs the block with every window straight on the X screen, no virtual desktop, and the
+    root window announcing the work area `area` (left, top, right, bottom) as a window manager
+    with a panel does. Wine reads the work area once, when it starts: it is started afresh on
+    both sides of the block."""
+    atom = session.x.intern_atom("_NET_WORKAREA")
+    root = session.x.screen().root
+    left, top, right, bottom = area
+    session.stop_wine()
+    root.change_property(atom, Xatom.CARDINAL, 32, [left, top, right - left, bottom - top])
+    session.x.sync()
+    session._wine("reg", "delete", r"HKCU\Software\Wine\Explorer", "/v", "Desktop", "/f")
+    session.stop_wine()
+    session.start_wine()
+    try:
+        yield
+    finally:
+        session.stop_wine()
+        root.delete_property(atom)
+        session.x.sync()
+        # The prefix as every session prepares it: with the virtual desktop.
+        session._prepare_prefix()
+        session.start_wine()
