@@ -2,6 +2,9 @@
 
 #include "winapp_win.h"
 
+#include <cstddef>
+#include <cstring>
+
 namespace {
 
 // The messages whose result a dialog procedure returns itself; every other
@@ -33,6 +36,50 @@ INT_PTR ReturnFromDialogProc(HWND window, UINT message, LRESULT result) noexcept
     }
     SetWindowLongPtrW(window, DWLP_MSGRESULT, result);
     return TRUE;
+}
+
+// The fixed start of an extended dialog template (DLGTEMPLATEEX), which the
+// system's headers do not declare.
+struct DialogTemplateExHeader {
+    WORD version;
+    WORD signature;  // 0xFFFF; a plain DLGTEMPLATE starts with its style instead
+    DWORD helpId;
+    DWORD exStyle;
+    DWORD style;
+    WORD itemCount;
+    short x;
+    short y;
+    short cx;
+    short cy;
+};
+static_assert(offsetof(DialogTemplateExHeader, x) == 18, "laid out as in the resource");
+
+// Where a template puts its window: its style and its position.
+struct TemplatePlacement {
+    DWORD style;
+    short x;
+    short y;
+};
+
+// Read from the header of either template format; false when `size` bytes hold
+// no whole header.
+bool ReadTemplatePlacement(const void* data, DWORD size, TemplatePlacement& placement) noexcept
+{
+    DialogTemplateExHeader extended;
+    if (size >= sizeof(extended)) {
+        std::memcpy(&extended, data, sizeof(extended));
+        if (extended.signature == 0xFFFF) {
+            placement = {extended.style, extended.x, extended.y};
+            return true;
+        }
+    }
+    DLGTEMPLATE plain;
+    if (size < sizeof(plain)) {
+        return false;
+    }
+    std::memcpy(&plain, data, sizeof(plain));
+    placement = {plain.style, plain.x, plain.y};
+    return true;
 }
 
 void CentreOnWorkArea(HWND window) noexcept
@@ -69,10 +116,22 @@ INT_PTR CDialog::DoModal()
 {
     CWinApp* app = CWinApp::Current();
     const HINSTANCE resources = app ? app->GetResourceHandle() : GetModuleHandleW(nullptr);
+    // Resources stay loaded with their module: nothing here is given back.
+    const HRSRC found = FindResourceW(resources, MAKEINTRESOURCEW(m_templateId), RT_DIALOG);
+    const HGLOBAL loaded = found ? LoadResource(resources, found) : nullptr;
+    const void* dialogTemplate = loaded ? LockResource(loaded) : nullptr;
+    TemplatePlacement placement;
+    if (!dialogTemplate || !ReadTemplatePlacement(dialogTemplate, SizeofResource(resources, found), placement)) {
+        return -1;
+    }
+    // The system puts such a window in the corner of the work area, which is not
+    // at 0, 0 where a panel lies at the top or the left.
+    m_templateGivesNoPlace =
+        placement.x == 0 && placement.y == 0 && (placement.style & (DS_CENTER | DS_CENTERMOUSE | DS_ABSALIGN)) == 0;
     m_result = -1;
     m_running = true;
-    if (!CreateDialogParamW(resources, MAKEINTRESOURCEW(m_templateId), nullptr, DialogProc,
-                            reinterpret_cast<LPARAM>(this))) {
+    if (!CreateDialogIndirectParamW(resources, static_cast<const DLGTEMPLATE*>(dialogTemplate), nullptr, DialogProc,
+                                    reinterpret_cast<LPARAM>(this))) {
         m_running = false;
         return -1;
     }
@@ -209,14 +268,12 @@ INT_PTR CDialog::InitDialog()
     RECT before;
     GetWindowRect(m_hWnd, &before);
     const BOOL result = OnInitDialog();
-    // A window without owner and without a place of its own starts in the
-    // middle of the screen, unless its initialisation placed or showed it.
+    // A window without owner whose template gives it no place of its own starts
+    // in the middle of the work area, unless its initialisation placed or showed it.
     RECT after;
     GetWindowRect(m_hWnd, &after);
-    const LONG_PTR style = GetWindowLongPtrW(m_hWnd, GWL_STYLE);
-    const bool placed = (style & (DS_CENTER | DS_CENTERMOUSE | DS_ABSALIGN)) != 0 || before.left != 0 ||
-                        before.top != 0 || !EqualRect(&before, &after) || IsWindowVisible(m_hWnd);
-    if (!placed && !GetWindow(m_hWnd, GW_OWNER)) {
+    const bool placedOrShown = !EqualRect(&before, &after) || IsWindowVisible(m_hWnd);
+    if (m_templateGivesNoPlace && !placedOrShown && !GetWindow(m_hWnd, GW_OWNER)) {
         CentreOnWorkArea(m_hWnd);
     }
     return result;

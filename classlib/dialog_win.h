@@ -47,6 +47,8 @@ private:
     bool PreTranslateMessage(const MSG& message);
 
     UINT m_templateId;
+    // The template puts the window at 0, 0 and asks the system for no place.
+    bool m_templateGivesNoPlace = false;
     bool m_running = false;
     INT_PTR m_result = -1;
     bool m_msgHandled = true;

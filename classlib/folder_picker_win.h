@@ -12,8 +12,9 @@ public:
 
     // Shows the dialog modally: IDOK or IDCANCEL; -1 when it cannot be shown.
     INT_PTR DoModal();
-    // After IDOK: the folder chosen as a file-system path; empty when the choice
-    // has none.
+    // After IDOK: the folder chosen, as a file-system path of a folder that
+    // exists: the one typed or selected, else the one the picker was showing.
+    // Empty when neither is a folder of the file system.
     const CString& GetFolderPath() const noexcept { return m_folderPath; }
 
 private:

@@ -80,6 +80,20 @@ FailureBox DescribeFailure(const CException& failure)
     return {text.IsEmpty() ? CString(u"Internal application error.") : text, MB_OK | MB_ICONSTOP};
 }
 
+// The box of last resort, when even reporting a failure failed: it names the
+// likely cause, and takes the application's name as caption unless that cannot
+// be had either.
+void ShowLastResortBox() noexcept
+{
+    const wchar_t* caption = nullptr;
+    try {
+        caption = WideText(ApplicationName());
+    } catch (...) {
+        // The system's own caption.
+    }
+    MessageBoxW(nullptr, L"Out of memory.", caption, MB_OK | MB_ICONEXCLAMATION | MB_SYSTEMMODAL);
+}
+
 LRESULT ReportFailure(const CException& failure, HWND window, UINT message)
 {
     if (CWinApp* app = CWinApp::Current()) {
@@ -96,6 +110,17 @@ ApplicationNames DeriveApplicationNames(const CString& modulePath)
 {
     const CString withoutExtension = PathWithoutExtension(modulePath);
     return {FromWide(PathFindFileNameW(WideText(withoutExtension))), withoutExtension + u".HLP"};
+}
+
+const CString& ApplicationName()
+{
+    CWinApp* app = CWinApp::Current();
+    if (app && !app->GetAppName().IsEmpty()) {
+        return app->GetAppName();
+    }
+    // Derived once; a derivation that failed is tried again at the next call.
+    static const CString executableName = DeriveApplicationNames(ModulePath(nullptr)).exeName;
+    return executableName;
 }
 
 CString RestartCommandLine(const CString& arguments, const CString& identifier)
@@ -149,7 +174,7 @@ int AppMessageBox(const CString& text, UINT type)
     if (CWinApp* app = CWinApp::Current()) {
         return app->DoMessageBox(text, type);
     }
-    return MessageBoxW(nullptr, WideText(text), nullptr, WithDefaultIcon(type));
+    return MessageBoxW(nullptr, WideText(text), WideText(ApplicationName()), WithDefaultIcon(type));
 }
 
 CWinApp* CWinApp::s_current = nullptr;
@@ -226,7 +251,7 @@ int CWinApp::DoMessageBox(const CString& text, UINT type)
     if (disableMainWindow) {
         EnableWindow(mainWindow, FALSE);
     }
-    const int pressed = ShowMessageBox(owner, text, m_strAppName, WithDefaultIcon(type));
+    const int pressed = ShowMessageBox(owner, text, ApplicationName(), WithDefaultIcon(type));
     if (disableMainWindow) {
         EnableWindow(mainWindow, TRUE);
     }
@@ -269,7 +294,7 @@ LRESULT ReportCaughtFailure(HWND window, UINT message) noexcept
         }
     } catch (...) {
         // The report itself failed, most likely for want of memory.
-        MessageBoxW(nullptr, L"Out of memory.", nullptr, MB_OK | MB_ICONEXCLAMATION | MB_SYSTEMMODAL);
+        ShowLastResortBox();
         return 0;
     }
 }

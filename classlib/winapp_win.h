@@ -22,6 +22,11 @@ struct ApplicationNames {
 };
 ApplicationNames DeriveApplicationNames(const CString& modulePath);
 
+// The caption of every box of the program: the application's name, and where no
+// application object has derived it yet, the executable's file name without
+// its extension.
+const CString& ApplicationName();
+
 // The text registered for a restart: the arguments, then the restart switch
 // with `identifier` unless the arguments already hold the switch.
 CString RestartCommandLine(const CString& arguments, const CString& identifier);
@@ -57,7 +62,7 @@ public:
 
     // The one application message box: owned by the last active pop-up of the
     // main window (the main window disabled meanwhile when that is another
-    // window), the application name as caption, and an icon when `type` has
+    // window), ApplicationName() as caption, and an icon when `type` has
     // none: exclamation for OK and OK-Cancel, question for Yes-No and
     // Yes-No-Cancel. Returns the button pressed.
     virtual int DoMessageBox(const CString& text, UINT type);
@@ -108,7 +113,8 @@ private:
 // The type of the message box with its default icon (see CWinApp::DoMessageBox).
 UINT WithDefaultIcon(UINT type) noexcept;
 
-// Shows a message through the application; a plain box when there is none yet.
+// Shows a message through the application; a plain box with the same caption
+// when there is none yet.
 int AppMessageBox(const CString& text, UINT type = MB_OK);
 
 // The firewall of every function that the system calls into (the dialog

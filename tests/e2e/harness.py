@@ -14,6 +14,7 @@ import contextlib
 import hashlib
 import os
 import pathlib
+import pwd
 import re
 import shutil
 import struct
@@ -22,7 +23,7 @@ import tempfile
 import time
 
 from PIL import Image
-from Xlib import X, display as xdisplay, error as xerror
+from Xlib import X, Xatom, display as xdisplay, error as xerror
 
 import xdnd_drop
 
@@ -141,6 +142,14 @@ class Driver:
 
     def exists(self, hwnd):
         return self.ask("exists", hwnd)[1][0] == "1"
+
+    def rect(self, hwnd):
+        """The window's rectangle on the screen: (left, top, right, bottom)."""
+        return tuple(int(v) for v in self.ask("rect", hwnd)[1])
+
+    def work_area(self):
+        """The work area of the primary monitor as Windows programs are told it."""
+        return tuple(int(v) for v in self.ask("work-area")[1])
 
     def close(self):
         self.process.stdin.close()
@@ -368,9 +377,26 @@ class Prompt:
 
 class Picker(Prompt):
     def choose(self, folder):
-        """Types the folder's full path into the name box and presses Open."""
+        """Types the folder's path (full, or relative to the folder shown) into the name box and
+        presses Open."""
         self.driver.ask("set-text", self.window.hwnd, str(PICKER_NAME_BOX), folder)
         self.press("Open")
+
+    def browse(self, name):
+        """Types the name of a folder shown in the picker's folder tree there; the picker browses
+        into it. The name box keeps its text."""
+        self.driver.ask("browse", self.window.hwnd, name)
+
+    def open_with_notice(self, notice):
+        """Presses Open on a name box that names no folder: the picker shows `notice` in a box of
+        its own, which is answered with OK, and then closes."""
+        known = self.session.window_handles()
+        self.driver.ask("press", self.window.hwnd, "Open")
+        box = self.session.new_window(known, f"the picker's notice {notice!r}")
+        check_equal(box.text, notice, "the picker's notice")
+        box.ok()
+        wait_until(lambda: not self.driver.exists(self.window.hwnd), f"{self!r} to close after its notice",
+                   describe=self.session.describe_windows)
 
     def cancel(self):
         self.press("Cancel")
@@ -628,3 +654,50 @@ def xer_export(label, line_end=b"\r\n"):
              b"%T\tPOBS", b"%F\tpobs_id\tname", b"%R\t7\tPOBS_Root", b"%T\tTASK", b"%F\ttask_id\ttask_name",
              b"%R\t11\tPour " + tag, b"%E"]
     return b"".join(line + line_end for line in lines)
+
+
+@contextlib.contextmanager
+def desktop_folder(session, target):
+    """Makes the folder `target` the Desktop of the prefix's user for as long as the block runs
+    (the picker starts there); yields the Desktop's path as programs see it."""
+    user = pwd.getpwuid(os.getuid()).pw_name
+    desktop = session.prefix / "drive_c" / "users" / user / "Desktop"
+    kept = desktop.with_name("Desktop.kept-by-e2e")
+    if os.path.lexists(kept):
+        # A run that was ended inside the block left its own link in the Desktop's place.
+        desktop.unlink()
+        kept.rename(desktop)
+    check(os.path.lexists(desktop), f"the prefix has no Desktop folder at {desktop}")
+    desktop.rename(kept)
+    desktop.symlink_to(target)
+    try:
+        yield f"C:\\users\\{user}\\Desktop"
+    finally:
+        desktop.unlink()
+        kept.rename(desktop)
+
+
+@contextlib.contextmanager
+def work_area_without_virtual_desktop(session, area):
+    """Runs the block with every window straight on the X screen, no virtual desktop, and the
+    root window announcing the work area `area` (left, top, right, bottom) as a window manager
+    with a panel does. Wine reads the work area once, when it starts: it is started afresh on
+    both sides of the block."""
+    atom = session.x.intern_atom("_NET_WORKAREA")
+    root = session.x.screen().root
+    left, top, right, bottom = area
+    session.stop_wine()
+    root.change_property(atom, Xatom.CARDINAL, 32, [left, top, right - left, bottom - top])
+    session.x.sync()
+    session._wine("reg", "delete", r"HKCU\Software\Wine\Explorer", "/v", "Desktop", "/f")
+    session.stop_wine()
+    session.start_wine()
+    try:
+        yield
+    finally:
+        session.stop_wine()
+        root.delete_property(atom)
+        session.x.sync()
+        # The prefix as every session prepares it: with the virtual desktop.
+        session._prepare_prefix()
+        session.start_wine()

@@ -11,10 +11,15 @@
 //                             (every descendant; the rectangle relative to the window's top-left corner)
 //   x11 HWND                  ok XID   (the X11 window that shows it)
 //   set-text HWND ID TEXT     sets the text of the descendant control with that id
+//   browse HWND NAME          types NAME into the folder tree of the picker HWND, as a user
+//                             types there: the tree selects the folder shown whose name
+//                             begins so, and the picker browses into it
 //   press HWND BUTTON         clicks the descendant button whose text, without '&', is BUTTON
 //   key HWND KEY [MODIFIER]   brings HWND to the front and types KEY (F1, Escape, Return)
 //                             with the modifiers (Ctrl, Shift, Alt) held, as real key input
 //   exists HWND               ok 1 or ok 0
+//   rect HWND                 ok LEFT TOP RIGHT BOTTOM   (the window on the screen)
+//   work-area                 ok LEFT TOP RIGHT BOTTOM   (of the primary monitor, as the system reports it)
 
 #include <windows.h>
 
@@ -241,6 +246,36 @@ void SetText(HWND window, int id, const std::wstring& text)
     }
 }
 
+HWND DescendantOfClass(HWND window, const wchar_t* className)
+{
+    for (const HWND control : Descendants(window)) {
+        if (ClassOf(control) == className && IsWindowVisible(control)) {
+            return control;
+        }
+    }
+    throw CommandError("no visible " + ToUtf8(className));
+}
+
+// Sent one character at a time, so that the picker has browsed when the command
+// is answered: a later command sent to the picker would overtake posted keys.
+void BrowseInFolderTree(HWND picker, const std::wstring& name)
+{
+    const HWND tree = DescendantOfClass(picker, L"SysTreeView32");
+    for (const wchar_t c : name) {
+        DWORD_PTR result = 0;
+        if (!SendMessageTimeoutW(tree, WM_CHAR, c, 1, SMTO_ABORTIFHUNG, kReplyTimeoutMs, &result)) {
+            const DWORD error = GetLastError();
+            throw CommandError(Win32Failure("WM_CHAR", error));
+        }
+    }
+}
+
+std::string RectText(const RECT& rect)
+{
+    return std::to_string(rect.left) + '\t' + std::to_string(rect.top) + '\t' + std::to_string(rect.right) + '\t' +
+           std::to_string(rect.bottom);
+}
+
 // Posted, so that the driver never waits for what the click sets off (a
 // dialog closing, the next prompt opening).
 void Press(HWND window, const std::wstring& buttonText)
@@ -342,6 +377,10 @@ void Run(const std::vector<std::string>& fields, std::ostream& out)
         Require(fields, 4);
         SetText(ExistingWindow(fields[1]), std::stoi(fields[2]), FromUtf8(fields[3]));
         out << "ok\n";
+    } else if (command == "browse") {
+        Require(fields, 3);
+        BrowseInFolderTree(ExistingWindow(fields[1]), FromUtf8(fields[2]));
+        out << "ok\n";
     } else if (command == "press") {
         Require(fields, 3);
         Press(ExistingWindow(fields[1]), FromUtf8(fields[2]));
@@ -353,6 +392,21 @@ void Run(const std::vector<std::string>& fields, std::ostream& out)
     } else if (command == "exists") {
         Require(fields, 2);
         out << "ok\t" << (IsWindow(ParseWindow(fields[1])) ? 1 : 0) << '\n';
+    } else if (command == "rect") {
+        Require(fields, 2);
+        RECT rect;
+        if (!GetWindowRect(ExistingWindow(fields[1]), &rect)) {
+            const DWORD error = GetLastError();
+            throw CommandError(Win32Failure("GetWindowRect", error));
+        }
+        out << "ok\t" << RectText(rect) << '\n';
+    } else if (command == "work-area") {
+        RECT area;
+        if (!SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0)) {
+            const DWORD error = GetLastError();
+            throw CommandError(Win32Failure("SystemParametersInfoW", error));
+        }
+        out << "ok\t" << RectText(area) << '\n';
     } else {
         throw CommandError("unknown command " + command);
     }

@@ -10,6 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
+#include <new>
+#include <ostream>
 #include <regex>
 #include <thread>
 
@@ -253,5 +256,93 @@ TEST_F(ApplicationMessageBox, OnTheScreenShowsCaptionTextIconAndDisablesItsOwner
     EXPECT_FALSE(ownerEnabled);
     EXPECT_EQ(icon, LoadIconW(nullptr, IDI_EXCLAMATION));
 }
+
+// What a real box showed on the screen.
+struct SeenBox {
+    bool found = false;
+    std::wstring caption;
+    std::wstring text;
+};
+
+// Runs `show`, which shows one real box of this process, and reads and closes the box.
+SeenBox ReadTheBoxOf(const std::function<void()>& show)
+{
+    SeenBox seen;
+    std::thread reader([&] {
+        HWND box = nullptr;
+        PumpUntil([&] { return (box = FindProcessWindow(GetCurrentProcessId(), nullptr, L"#32770")) != nullptr; });
+        if (box) {
+            seen = {true, WindowText(box), WindowText(GetDlgItem(box, 0xFFFF))};
+            PostMessageW(box, WM_COMMAND, IDOK, 0);
+        }
+    });
+    show();
+    reader.join();
+    return seen;
+}
+
+// An application object whose names are not derived yet, as at the start of the
+// program's entry.
+class AppBeforeItsNames : public CWinApp {};
+
+// An application object whose report of a failure fails itself.
+class AppWhoseReportFails : public TestApp {
+public:
+    LRESULT ProcessWndProcException(const CException&, HWND, UINT) override { throw std::bad_alloc(); }
+};
+
+// Reports a failure as the program's entry does when one leaves it.
+void ReportAtTheEntry()
+{
+    try {
+        throw CException();
+    } catch (...) {
+        ReportCaughtFailure(nullptr, WM_NULL);
+    }
+}
+
+struct FallbackCase {
+    const char* name;
+    std::function<void()> show;
+    std::wstring text;
+};
+
+void PrintTo(const FallbackCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class BoxWithoutTheApplicationsHelp : public testing::TestWithParam<FallbackCase> {};
+
+// Boxes shown where the application object cannot show them (there is none,
+// it has no names yet, or its report failed) still carry the application's name.
+TEST_P(BoxWithoutTheApplicationsHelp, IsCaptionedWithTheApplicationsName)
+{
+    const FallbackCase& c = GetParam();
+    const SeenBox seen = ReadTheBoxOf(c.show);
+    ASSERT_TRUE(seen.found) << "no box was shown";
+    EXPECT_EQ(seen.caption, L"kestrimo_win_tests");
+    EXPECT_EQ(seen.text, c.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachWay, BoxWithoutTheApplicationsHelp,
+    testing::Values(
+        FallbackCase{"MessageWithoutApplicationObject", [] { AppMessageBox(u"Failed to open file Z:\\a.xer"); },
+                     L"Failed to open file Z:\\a.xer"},
+        FallbackCase{"FailureWithoutApplicationObject", ReportAtTheEntry, L"Internal application error."},
+        FallbackCase{"FailureAtTheEntryBeforeTheNames",
+                     [] {
+                         AppBeforeItsNames app;
+                         ReportAtTheEntry();
+                     },
+                     L"Internal application error."},
+        FallbackCase{"ReportThatFails",
+                     [] {
+                         AppWhoseReportFails app;
+                         ReportAtTheEntry();
+                     },
+                     L"Out of memory."}),
+    [](const testing::TestParamInfo<FallbackCase>& param) { return std::string(param.param.name); });
 
 }  // namespace

@@ -90,11 +90,11 @@ private:
     std::thread m_thread;
 };
 
-// A plain dialog on the main window's template whose handlers fail on demand:
-// kFail and WM_PAINT run `m_failure`, which throws.
+// A plain dialog, on the main window's template unless given another, whose
+// handlers fail on demand: kFail and WM_PAINT run `m_failure`, which throws.
 class FailingDialog : public CDialog {
 public:
-    FailingDialog() : CDialog(IDD_MAIN_DIALOG) {}
+    explicit FailingDialog(UINT templateId = IDD_MAIN_DIALOG) : CDialog(templateId) {}
 
     std::function<void(FailingDialog&)> m_script;
     std::function<void()> m_failure;

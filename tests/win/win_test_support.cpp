@@ -92,7 +92,8 @@ BOOL CALLBACK MatchWindow(HWND window, LPARAM context)
     auto& search = *reinterpret_cast<WindowSearch*>(context);
     DWORD owner = 0;
     GetWindowThreadProcessId(window, &owner);
-    if (owner != search.process || !IsWindowVisible(window) || WindowText(window) != search.caption) {
+    if (owner != search.process || !IsWindowVisible(window) ||
+        (search.caption && WindowText(window) != search.caption)) {
         return TRUE;
     }
     if (search.className) {

@@ -59,7 +59,7 @@ bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds time
 std::wstring KestrimoExePath();
 
 // The first visible top-level window of `process` with this caption and class
-// (null: any); null when there is none.
+// (either null: any); null when there is none.
 HWND FindProcessWindow(DWORD process, const wchar_t* caption, const wchar_t* className = nullptr);
 
 // The text of a window.

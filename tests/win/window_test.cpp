@@ -5,6 +5,7 @@
 #include "win_test_support.h"
 
 #include "tests/test_support.h"
+#include "tests/win/test_resources.h"
 #include "xer/file_exception.h"
 
 #include <gtest/gtest.h>
@@ -179,6 +180,50 @@ TEST_F(MainWindow, StartsWithBothIconsDropsAcceptedCloseFocusedAndCentred)
     EXPECT_EQ(dialog.DoModal(), IDOK);
     EXPECT_EQ(m_app.m_pMainWnd, nullptr) << "the main window is forgotten with its window";
 }
+
+struct PlacementCase {
+    const char* name;
+    UINT templateId;
+    bool centred;
+};
+
+void PrintTo(const PlacementCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class FirstPlace : public testing::TestWithParam<PlacementCase> {
+protected:
+    TestApp m_app;
+};
+
+// Where the template puts the window decides, in either template format: at 0,
+// 0 with no placing style the window starts in the middle of the work area,
+// anywhere else where the system puts it.
+TEST_P(FirstPlace, IsTheMiddleOfTheWorkAreaOnlyWhereTheTemplateGivesNoPlace)
+{
+    FailingDialog dialog(GetParam().templateId);
+    RECT frame{};
+    dialog.m_script = [&](FailingDialog& self) {
+        GetWindowRect(self.Window(), &frame);
+        self.EndDialog(IDOK);
+    };
+    ASSERT_EQ(dialog.DoModal(), IDOK);
+    RECT area;
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
+    const bool centred = std::abs((frame.left + frame.right) - (area.left + area.right)) <= 1 &&
+                         std::abs((frame.top + frame.bottom) - (area.top + area.bottom)) <= 1;
+    EXPECT_EQ(centred, GetParam().centred) << "the window stands at " << frame.left << ", " << frame.top;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachTemplate, FirstPlace,
+    testing::Values(PlacementCase{"ExtendedAtOrigin", IDD_MAIN_DIALOG, true},
+                    PlacementCase{"ExtendedPlaced", IDD_TEST_PLACED, false},
+                    PlacementCase{"ExtendedAtTheScreensOrigin", IDD_TEST_ABSOLUTE_ORIGIN, false},
+                    PlacementCase{"PlainAtOrigin", IDD_TEST_PLAIN_ORIGIN, true},
+                    PlacementCase{"PlainPlaced", IDD_TEST_PLAIN_PLACED, false}),
+    [](const testing::TestParamInfo<PlacementCase>& param) { return std::string(param.param.name); });
 
 struct EndingCase {
     const char* name;

@@ -1,6 +1,10 @@
-"""The window as a process: its keys, its help, its name, its ending, and two of it at once."""
+"""The window as a process: where it starts, its keys, its help, its name, its ending, and two of it
+at once."""
 
-from harness import check, check_equal, scenario, scratch_copy, wait_until, win, xer_export
+import contextlib
+
+from harness import (check, check_equal, scenario, scratch_copy, wait_until, win, work_area_without_virtual_desktop,
+                     xer_export)
 from reference import clean
 
 OUT = "[NO-POBS]"
@@ -42,6 +46,37 @@ def f1_without_a_help_viewer_says_failed_to_launch_help_and_ctrl_f1_does_nothing
     app.key("F1", "Ctrl")
     app.key("Escape")
     app.expect_exit()
+
+
+# Each case: the screen, and the work area set on the X root window as a window manager with a
+# panel sets it (left, top, right, bottom); None for the virtual desktop's own, which starts at 0, 0.
+WORK_AREAS = [
+    ("the virtual desktop", None),
+    ("a panel at the top, no virtual desktop", (0, 60, 1920, 1080)),
+    ("a panel at the left, no virtual desktop", (150, 0, 1920, 1080)),
+]
+
+
+@scenario
+def the_window_starts_in_the_middle_of_the_work_area_wherever_that_begins(s):
+    """Centred on the work area, on the virtual desktop and where a panel moves the work area's corner."""
+    for screen, area in WORK_AREAS:
+        own_area = work_area_without_virtual_desktop(s.session, area) if area else contextlib.nullcontext()
+        with own_area:
+            reported = s.session.driver.work_area()
+            if area:
+                check_equal(reported, area, f"the work area that Wine reports on {screen}")
+            else:
+                check_equal(reported[:2], (0, 0), f"the corner of the work area on {screen}")
+            app = s.start()
+            left, top, right, bottom = s.session.driver.rect(app.main.hwnd)
+            area_left, area_top, area_right, area_bottom = reported
+            # Twice the centres, which halving would round.
+            check(abs((left + right) - (area_left + area_right)) <= 1 and
+                  abs((top + bottom) - (area_top + area_bottom)) <= 1,
+                  f"on {screen} the window stands at {(left, top, right, bottom)}, not in the middle of {reported}")
+            app.press_close()
+            app.expect_exit()
 
 
 ENDINGS = [
