@@ -24,14 +24,35 @@ def first_drop_asks_for_the_folder_first_even_when_every_file_fails(s):
     app.count_message(0, win(out)).ok()
     s.expect_files(out, {})
     app.expect_idle()
-    s.session.screenshot(app.xid, "window")
 
     names = ["plain.xer", "with spaces 50% & more.xer", "Überbau-Straße.xer"]
     dropped = [s.input(inputs, name, xer_export(name)) for name in names]
     app.drop(*dropped)
-    closing = app.count_message(3, win(out))
+    app.count_message(3, win(out)).ok()
+    s.expect_files(out, {OUT + name: clean(xer_export(name)) for name in names})
+    app.press_close()
+    app.expect_exit()
+
+
+@scenario
+def a_drop_into_a_folder_of_the_prefix_as_a_user_sees_it(s):
+    """The window and the closing message as the README shows them, with a folder of the
+    Wine prefix's own drive C: rather than a path of the build."""
+    out = s.session.prefix / "drive_c" / "Projects" / "Schedules"
+    out.mkdir(parents=True, exist_ok=True)
+    for old in out.iterdir():
+        old.unlink()
+    inputs = s.folder("in")
+    names = ["Harbour terminal.xer", "Office tower.xer", "Bridge deck.xer"]
+    dropped = [s.input(inputs, name, xer_export(name)) for name in names]
+    app = s.start()
+    app.drop(*dropped)
+    app.picker().choose("C:\\Projects\\Schedules")
+    closing = app.count_message(3, "C:\\Projects\\Schedules")
     closing.screenshot("message")
     closing.ok()
+    app.expect_idle()
+    s.session.screenshot(app.xid, "window")
     s.expect_files(out, {OUT + name: clean(xer_export(name)) for name in names})
     app.press_close()
     app.expect_exit()
