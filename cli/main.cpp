@@ -49,9 +49,12 @@ public:
         return ReadLine(folder) && !folder.IsEmpty();
     }
 
-    void ShowMessage(const CString& text) override { WriteLine(stderr, text); }
+    void ShowFailure(const CString& text, const OpenFailure& cause) override
+    {
+        WriteLine(stderr, text + u": " + DescribeOpenFailure(cause));
+    }
 
-    bool AskYesNo(const CString& question) override
+    bool AskOverwrite(const CString& question, const CString& /*outputPath*/) override
     {
         if (m_overwrite != Overwrite::Ask || !m_interactive) {
             return m_overwrite == Overwrite::Always;

@@ -24,6 +24,11 @@ def program_path(path):
     return path
 
 
+def reason(native, wine):
+    """The system's own error text, as the platform under test words it."""
+    return wine if WINE_RUN else native
+
+
 def separator():
     return "\\" if WINE_RUN else "/"
 
@@ -109,7 +114,7 @@ class Conversion(Files):
         a = self.input("a.xer", b"a\r\n")
         status, out, err = run("-o", program_path(self.out), missing, program_path(self.root), program_path(a))
         self.assertEqual(status, 1)
-        self.assertEqual(err, "Failed to open file %s\nFailed to open file %s\n" % (missing, program_path(self.root)))
+        self.assertEqual(err, "Failed to open file %s: %s\nFailed to open file %s: is a folder\n" % (missing, reason("No such file or directory", "File not found."), program_path(self.root)))
         self.assertEqual(out, "1 files generated in the specified folder[%s]\n" % program_path(self.out))
 
     def test_a_missing_output_folder_fails_every_creation(self):
@@ -117,7 +122,8 @@ class Conversion(Files):
         gone = program_path(os.path.join(self.root, "gone"))
         status, out, err = run("-o", gone, program_path(a))
         self.assertEqual(status, 1)
-        self.assertEqual(err, "Failed to create file %s%s[NO-POBS]a.xer\n" % (gone, separator()))
+        self.assertEqual(err, "Failed to create file %s%s[NO-POBS]a.xer: %s\n"
+                         % (gone, separator(), reason("No such file or directory", "Path not found.")))
 
     def test_existing_outputs_without_a_terminal(self):
         cases = [
