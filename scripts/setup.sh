@@ -11,6 +11,7 @@ packages=(
   wine wine32 wine64 xvfb x11-utils x11-apps xauth
   python3 python3-xlib python3-pefile icoutils python3-pil
   hyperfine mawk time
+  groff-base
 )
 
 missing=()
