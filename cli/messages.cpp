@@ -1,6 +1,7 @@
 #include "messages.h"
 
 #include "console.h"
+#include "interruption.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -40,15 +41,19 @@ void Messages::Line(const CString& text)
 void Messages::ShowProgress(const CString& text)
 {
     // Back to the start of the line, and over whatever of a longer line is left.
+    // The interruption learns of the line before it stands, and of its end after
+    // it has gone: at worst its message follows an empty line.
     const std::size_t length = text.GetLength();
+    SetProgressLineShown(true);
     Write(Channel::Error, u"\r" + text + Spaces(m_progressLength > length ? m_progressLength - length : 0));
-    m_progressLength = std::max<std::size_t>(length, 1);
+    m_progressLength = length;
 }
 
 void Messages::ClearProgress()
 {
     if (m_progressLength != 0) {
         Write(Channel::Error, u"\r" + Spaces(m_progressLength) + u"\r");
+        SetProgressLineShown(false);
         m_progressLength = 0;
     }
 }

@@ -511,8 +511,8 @@ class Progress(unittest.TestCase):
     def tearDownClass(cls):
         cls.scratch.cleanup()
 
-    def slow_run(self, options, stderr=None):
-        run_ = TerminalRun(options + ["--overwrite", "-o", self.out, self.big], stderr=stderr)
+    def stop_for_a_while(self, run_):
+        """Stops the program for longer than a second once it has read a tenth of the file."""
 
         class Process:
             pid = run_.pid
@@ -525,6 +525,10 @@ class Progress(unittest.TestCase):
         os.kill(run_.pid, signal.SIGSTOP)
         time.sleep(1.5)
         os.kill(run_.pid, signal.SIGCONT)
+
+    def slow_run(self, options, stderr=None):
+        run_ = TerminalRun(options + ["--overwrite", "-o", self.out, self.big], stderr=stderr)
+        self.stop_for_a_while(run_)
         self.assertEqual(run_.finish(), 0, run_.shown)
         return run_
 
@@ -541,6 +545,23 @@ class Progress(unittest.TestCase):
             log.seek(0)
             self.assertEqual(log.read(), b"")
         self.assertEqual(run_.text(), "1 files generated in the specified folder[%s]\n" % self.out)
+
+    def test_an_interruption_leaves_the_line_and_starts_its_own(self):
+        for name in os.listdir(self.out):
+            os.remove(os.path.join(self.out, name))
+        run_ = TerminalRun(["--overwrite", "-o", self.out, self.big])
+        self.stop_for_a_while(run_)
+        run_.read("MB/s")
+        # Stopped again before the signal, so that the file cannot be done first.
+        os.kill(run_.pid, signal.SIGSTOP)
+        os.kill(run_.pid, signal.SIGINT)
+        os.kill(run_.pid, signal.SIGCONT)
+        self.assertEqual(run_.finish(), 128 + signal.SIGINT, run_.shown)
+        lines = screen(run_.text())
+        self.assertEqual(len(lines), 2, lines)
+        self.assertRegex(lines[0], self.PROGRESS)
+        self.assertEqual(lines[1], "kestrimo-cli: interrupted (SIGINT); nothing half-written is left")
+        self.assertEqual(os.listdir(self.out), [], "nothing half-written")
 
     def test_a_pipe_shows_what_was_read(self):
         reader, writer = os.pipe()
