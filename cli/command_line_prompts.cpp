@@ -28,6 +28,11 @@ CString Trimmed(const CString& text)
 
 }  // namespace
 
+CString UnusableFolderLine(const CString& folder, const OpenFailure& why)
+{
+    return u"kestrimo-cli: cannot use output folder " + folder + u": " + DescribeOpenFailure(why);
+}
+
 bool CommandLinePrompts::ChooseFolder(const CString& entryText, CString& folder)
 {
     if (!m_terminal) {
@@ -49,7 +54,7 @@ bool CommandLinePrompts::ChooseFolder(const CString& entryText, CString& folder)
             folder = answer;
             return true;
         }
-        m_terminal->Write(u"kestrimo-cli: cannot use output folder " + answer + u": " + DescribeOpenFailure(why) + u"\n");
+        m_terminal->Write(UnusableFolderLine(answer, why) + u"\n");
     }
 }
 

@@ -5,6 +5,9 @@
 #include "messages.h"
 #include "xer/convert_drop.h"
 
+// The line that tells why `folder` cannot take the outputs.
+CString UnusableFolderLine(const CString& folder, const OpenFailure& why);
+
 // The conversion's questions and messages on a command line. Questions go to
 // the user's terminal, when there is one to ask; failures and notes to standard
 // error; the closing count to standard output.

@@ -44,6 +44,12 @@ int Guarded(Messages& messages, Work work, FileErrorText fileErrorText)
     return 2;
 }
 
+// Progress shows on a terminal's standard error, unless only errors are wanted.
+bool ShowsProgress(const Options& options)
+{
+    return options.verbosity != Verbosity::Quiet && IsTerminal(Channel::Error);
+}
+
 // The files of the command line as one drop, into the output folder.
 int ConvertFiles(const Options& options, Messages& messages, long& outputError)
 {
@@ -55,12 +61,12 @@ int ConvertFiles(const Options& options, Messages& messages, long& outputError)
     }
     OpenFailure why;
     if (!folder.IsEmpty() && !CanCreateFilesIn(folder, why)) {
-        messages.Line(kProgram + (u"cannot use output folder " + folder + u": " + DescribeOpenFailure(why)));
+        messages.Line(UnusableFolderLine(folder, why));
         return 2;
     }
     ProgressLine progress(messages);
-    const bool showProgress = options.verbosity != Verbosity::Quiet && IsTerminal(Channel::Error);
-    CommandLinePrompts prompts(options, interactive ? &terminal : nullptr, messages, showProgress ? &progress : nullptr);
+    CommandLinePrompts prompts(options, interactive ? &terminal : nullptr, messages,
+                               ShowsProgress(options) ? &progress : nullptr);
     DroppedPathList drop(options.files);
     const int status = Guarded(
         messages,
@@ -87,7 +93,7 @@ int Filter(const Options& options, Messages& messages)
         return 2;
     }
     ProgressLine progress(messages);
-    if (options.verbosity != Verbosity::Quiet && IsTerminal(Channel::Error)) {
+    if (ShowsProgress(options)) {
         progress.Start(u"standard input", input.SizeAtOpen(), input.HasKnownSize());
         input.ObserveReading(&progress);
     }
