@@ -59,7 +59,24 @@ bool IsReadOnly(const struct stat& status) noexcept
     return (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
 }
 
-// Refuses what is not a regular file: a folder, a pipe, a device, a socket.
+// What the system's error number means for an open; a lock that another
+// program holds comes back as EWOULDBLOCK.
+OpenFailure FailureOf(int error) noexcept
+{
+    switch (error) {
+    case EISDIR:
+        return {OpenFailure::Reason::Folder, error};
+    case ENODEV:
+        return {OpenFailure::Reason::NotRegularFile, error};
+    case EWOULDBLOCK:
+        return {OpenFailure::Reason::InUse, error};
+    default:
+        return {OpenFailure::Reason::System, error};
+    }
+}
+
+// Refuses what is not a regular file: a folder (EISDIR), a pipe, a device, a
+// socket (ENODEV); 0 for a regular file.
 int RegularFileError(const struct stat& status) noexcept
 {
     if (S_ISREG(status.st_mode)) {
@@ -176,9 +193,14 @@ CString Normalise(const CString& absolute)
 
 }  // namespace
 
-bool SettleFullPath(const CString& path, CString& fullPath)
+bool SettleFullPath(const CString& path, CString& fullPath, OpenFailure& why)
 {
-    if (path.GetLength() >= kMaxPath || path.IsEmpty()) {
+    if (path.IsEmpty()) {
+        why = FailureOf(ENOENT);
+        return false;
+    }
+    if (path.GetLength() >= kMaxPath) {
+        why = {OpenFailure::Reason::PathTooLong, ENAMETOOLONG};
         return false;
     }
     CString absolute;
@@ -188,6 +210,7 @@ bool SettleFullPath(const CString& path, CString& fullPath)
         std::vector<char> cwd(4096);
         while (!getcwd(cwd.data(), cwd.size())) {
             if (errno != ERANGE) {
+                why = FailureOf(errno);
                 return false;
             }
             cwd.resize(cwd.size() * 2);
@@ -196,6 +219,7 @@ bool SettleFullPath(const CString& path, CString& fullPath)
     }
     CString settled = Normalise(absolute);
     if (settled.GetLength() >= kMaxPath) {
+        why = {OpenFailure::Reason::PathTooLong, ENAMETOOLONG};
         return false;
     }
     fullPath = std::move(settled);
@@ -216,6 +240,35 @@ bool PathExists(const CString& path)
     CString fullPath;
     struct stat status;
     return SettleFullPath(path, fullPath) && lstat(NativePath(fullPath).c_str(), &status) == 0;
+}
+
+bool CanCreateFilesIn(const CString& folder, OpenFailure& why)
+{
+    CString fullPath;
+    if (!SettleFullPath(folder, fullPath, why)) {
+        return false;
+    }
+    const std::string name = NativePath(fullPath);
+    struct stat status;
+    if (stat(name.c_str(), &status) != 0) {
+        why = FailureOf(errno);
+        return false;
+    }
+    if (!S_ISDIR(status.st_mode)) {
+        why = {OpenFailure::Reason::NotFolder, ENOTDIR};
+        return false;
+    }
+    if (access(name.c_str(), W_OK | X_OK) != 0) {
+        why = FailureOf(errno);
+        return false;
+    }
+    return true;
+}
+
+CString SystemErrorText(long osError)
+{
+    // The program keeps the C locale, so the texts are the system's English ones.
+    return FromUtf8(std::strerror(static_cast<int>(osError)));
 }
 
 void RemoveUnfinishedOutputInSignalHandler() noexcept
@@ -241,8 +294,7 @@ bool OsFile::Open(const CString& fullPath, OpenMode mode)
     // Not blocking, so that a pipe without a writer is refused at once.
     UniqueResource<FileHandleTraits> file(open(NativePath(fullPath).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (!file.IsValid()) {
-        m_lastError = errno;
-        return false;
+        return FailToOpen(FailureOf(errno));
     }
     struct stat status;
     int error = 0;
@@ -253,12 +305,41 @@ bool OsFile::Open(const CString& fullPath, OpenMode mode)
         error = errno;
     }
     if (error != 0) {
-        m_lastError = error;
-        return false;
+        return FailToOpen(FailureOf(error));
     }
     m_handle = std::move(file);
+    m_state = OpenFileState();
     m_sizeAtOpen = static_cast<std::uint64_t>(status.st_size);
+    m_hasKnownSize = true;
     m_state.modifiedAtOpen = Nanoseconds(status.st_mtim);
+    return true;
+}
+
+bool OsFile::OpenStandard(StandardStream stream)
+{
+    if (IsOpen()) {
+        return false;
+    }
+    const int standard = stream == StandardStream::Input ? STDIN_FILENO : STDOUT_FILENO;
+    UniqueResource<FileHandleTraits> file(fcntl(standard, F_DUPFD_CLOEXEC, 0));
+    if (!file.IsValid()) {
+        return FailToOpen(FailureOf(errno));
+    }
+    struct stat status;
+    if (fstat(file.Get(), &status) != 0) {
+        return FailToOpen(FailureOf(errno));
+    }
+    m_hasKnownSize = false;
+    if (stream == StandardStream::Input && S_ISREG(status.st_mode)) {
+        const off_t position = lseek(file.Get(), 0, SEEK_CUR);
+        if (position >= 0 && position <= status.st_size) {
+            m_sizeAtOpen = static_cast<std::uint64_t>(status.st_size - position);
+            m_hasKnownSize = true;
+        }
+    }
+    m_handle = std::move(file);
+    m_state = OpenFileState();
+    m_state.standardStream = true;
     return true;
 }
 
@@ -269,7 +350,10 @@ bool OsFile::OpenOutput(const CString& fullPath, OpenMode mode)
     struct stat existing;
     UniqueResource<FileHandleTraits> old;
     if (lstat(name.c_str(), &existing) == 0) {
-        int error = S_ISLNK(existing.st_mode) ? ELOOP : RegularFileError(existing);
+        if (S_ISLNK(existing.st_mode)) {
+            return FailToOpen({OpenFailure::Reason::Link, ELOOP});
+        }
+        int error = RegularFileError(existing);
         if (error == 0 && IsReadOnly(existing)) {
             error = EACCES;
         }
@@ -281,26 +365,24 @@ bool OsFile::OpenOutput(const CString& fullPath, OpenMode mode)
             if (!old.IsValid() || fstat(old.Get(), &opened) != 0 || flock(old.Get(), LOCK_EX | LOCK_NB) != 0) {
                 error = errno;
             } else if (opened.st_dev != existing.st_dev || opened.st_ino != existing.st_ino) {
-                error = EAGAIN;  // replaced under our feet
+                error = EWOULDBLOCK;  // replaced under our feet: another program is at work on it
             }
         }
         if (error != 0) {
-            m_lastError = error;
-            return false;
+            return FailToOpen(FailureOf(error));
         }
         permissions = existing.st_mode & 07777;
     } else if (errno != ENOENT || mode == OpenMode::Replace) {
-        m_lastError = errno;
-        return false;
+        return FailToOpen(FailureOf(errno));
     }
 
     std::string temporaryName;
     UniqueResource<FileHandleTraits> file(OpenUnfinishedFile(FolderOf(name), permissions, temporaryName));
     if (!file.IsValid()) {
-        m_lastError = errno;
-        return false;
+        return FailToOpen(FailureOf(errno));
     }
     m_handle = std::move(file);
+    m_state = OpenFileState();
     m_state.finalName = name;
     m_state.temporaryName = std::move(temporaryName);
     if (old.IsValid()) {
@@ -317,8 +399,7 @@ bool OsFile::OpenOutput(const CString& fullPath, OpenMode mode)
         }
         if (error != 0) {
             Discard();
-            m_lastError = error;
-            return false;
+            return FailToOpen(FailureOf(error));
         }
     }
     return true;
@@ -334,6 +415,9 @@ bool OsFile::Read(void* buffer, std::size_t size, std::size_t& got)
         }
         if (n == 0) {
             got = 0;
+            if (m_state.standardStream) {
+                return true;
+            }
             struct stat status;
             if (fstat(m_handle.Get(), &status) != 0) {
                 m_lastError = errno;
@@ -351,15 +435,6 @@ bool OsFile::Read(void* buffer, std::size_t size, std::size_t& got)
             return false;
         }
     }
-}
-
-bool OsFile::Rewind()
-{
-    if (lseek(m_handle.Get(), 0, SEEK_SET) != 0) {
-        m_lastError = errno;
-        return false;
-    }
-    return true;
 }
 
 bool OsFile::Write(const void* data, std::size_t size)

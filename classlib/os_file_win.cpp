@@ -28,17 +28,78 @@ CString VolumeRoot(const CString& absolute)
     return result;
 }
 
+constexpr OpenFailure kPathTooLong = {OpenFailure::Reason::PathTooLong, ERROR_FILENAME_EXCED_RANGE};
+
+bool IsFolder(const CString& fullPath)
+{
+    const DWORD attributes = GetFileAttributesW(WideText(fullPath));
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+// What the system's error number means for an open of `fullPath`. The system
+// refuses a folder where a file belongs as access denied.
+OpenFailure FailureOf(DWORD error, const CString& fullPath)
+{
+    const long number = static_cast<long>(error);
+    switch (error) {
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+        return {OpenFailure::Reason::InUse, number};
+    case ERROR_BAD_FILE_TYPE:
+        return {OpenFailure::Reason::NotRegularFile, number};
+    case ERROR_ACCESS_DENIED:
+        if (IsFolder(fullPath)) {
+            return {OpenFailure::Reason::Folder, number};
+        }
+        break;
+    }
+    return {OpenFailure::Reason::System, number};
+}
+
+// The local memory that FormatMessageW hands over.
+struct LocalMemoryTraits {
+    using Handle = wchar_t*;
+    static Handle Invalid() noexcept { return nullptr; }
+    static bool Close(Handle memory) noexcept { return LocalFree(memory) == nullptr; }
+};
+
 }  // namespace
 
-bool SettleFullPath(const CString& path, CString& fullPath)
+CString SystemErrorText(long osError)
+{
+    UniqueResource<LocalMemoryTraits> text;
+    const DWORD length = FormatMessageW(
+        FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS | FORMAT_MESSAGE_ALLOCATE_BUFFER, nullptr,
+        static_cast<DWORD>(osError), 0, reinterpret_cast<wchar_t*>(text.Receive()), 0, nullptr);
+    if (length == 0) {
+        CString unknown;
+        unknown.Format(u"error %d", static_cast<int>(osError));
+        return unknown;
+    }
+    CString result = FromWide(text.Get(), length);
+    std::size_t end = result.GetLength();
+    while (end != 0 && (result[end - 1] == u'\r' || result[end - 1] == u'\n' || result[end - 1] == u' ')) {
+        --end;
+    }
+    result.Truncate(end);
+    return result;
+}
+
+bool SettleFullPath(const CString& path, CString& fullPath, OpenFailure& why)
 {
     if (path.GetLength() >= kMaxPath) {
+        why = kPathTooLong;
         return false;
     }
     wchar_t absolute[kMaxPath];
     wchar_t* namePart = nullptr;
     const DWORD length = GetFullPathNameW(WideText(path), kMaxPath, absolute, &namePart);
-    if (length == 0 || length >= kMaxPath) {
+    if (length == 0) {
+        why = FailureOf(GetLastError(), path);
+        return false;
+    }
+    if (length >= kMaxPath) {
+        why = kPathTooLong;
         return false;
     }
     CString settled = FromWide(absolute);
@@ -46,6 +107,7 @@ bool SettleFullPath(const CString& path, CString& fullPath)
         DWORD flags = 0;
         if (!GetVolumeInformationW(WideText(VolumeRoot(settled)), nullptr, 0, nullptr, nullptr, &flags, nullptr,
                                    0)) {
+            why = FailureOf(GetLastError(), settled);
             return false;
         }
         if (!(flags & FILE_CASE_PRESERVED_NAMES)) {
@@ -60,6 +122,7 @@ bool SettleFullPath(const CString& path, CString& fullPath)
                 const CString directory(settled.GetString(), settled.GetLength() - FindFileName(settled).GetLength());
                 settled = directory + FromWide(found.cFileName);
                 if (settled.GetLength() >= kMaxPath) {
+                    why = kPathTooLong;
                     return false;
                 }
             }
@@ -83,6 +146,32 @@ bool PathExists(const CString& path)
     WIN32_FILE_ATTRIBUTE_DATA attributes;
     return SettleFullPath(path, fullPath) &&
            GetFileAttributesExW(WideText(fullPath), GetFileExInfoStandard, &attributes);
+}
+
+bool CanCreateFilesIn(const CString& folder, OpenFailure& why)
+{
+    CString fullPath;
+    if (!SettleFullPath(folder, fullPath, why)) {
+        return false;
+    }
+    const DWORD attributes = GetFileAttributesW(WideText(fullPath));
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        why = FailureOf(GetLastError(), fullPath);
+        return false;
+    }
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+        why = {OpenFailure::Reason::NotFolder, ERROR_DIRECTORY};
+        return false;
+    }
+    // The right to add a file, asked of the folder itself: nothing is made in it.
+    const UniqueResource<FileHandleTraits> opened(CreateFileW(WideText(fullPath), FILE_ADD_FILE,
+                                                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                                              nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!opened.IsValid()) {
+        why = {OpenFailure::Reason::System, static_cast<long>(GetLastError())};
+        return false;
+    }
+    return true;
 }
 
 bool FileHandleTraits::Close(Handle handle) noexcept
@@ -124,11 +213,38 @@ bool OsFile::Open(const CString& fullPath, OpenMode mode)
                                                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     LARGE_INTEGER size{};
     if (!handle.IsValid() || !IsDiskFile(handle.Get()) || !GetFileSizeEx(handle.Get(), &size)) {
-        m_lastError = static_cast<long>(GetLastError());
-        return false;
+        return FailToOpen(FailureOf(GetLastError(), fullPath));
     }
     m_handle = std::move(handle);
     m_sizeAtOpen = static_cast<std::uint64_t>(size.QuadPart);
+    m_hasKnownSize = true;
+    return true;
+}
+
+bool OsFile::OpenStandard(StandardStream stream)
+{
+    if (IsOpen()) {
+        return false;
+    }
+    const HANDLE standard = GetStdHandle(stream == StandardStream::Input ? STD_INPUT_HANDLE : STD_OUTPUT_HANDLE);
+    UniqueResource<FileHandleTraits> handle;
+    if (standard == nullptr || standard == INVALID_HANDLE_VALUE) {
+        return FailToOpen({OpenFailure::Reason::System, ERROR_INVALID_HANDLE});
+    }
+    if (!DuplicateHandle(GetCurrentProcess(), standard, GetCurrentProcess(), handle.Receive(), 0, FALSE,
+                         DUPLICATE_SAME_ACCESS)) {
+        return FailToOpen({OpenFailure::Reason::System, static_cast<long>(GetLastError())});
+    }
+    m_hasKnownSize = false;
+    LARGE_INTEGER size{};
+    LARGE_INTEGER position{};
+    if (stream == StandardStream::Input && GetFileType(handle.Get()) == FILE_TYPE_DISK &&
+        GetFileSizeEx(handle.Get(), &size) && SetFilePointerEx(handle.Get(), LARGE_INTEGER{}, &position, FILE_CURRENT) &&
+        position.QuadPart <= size.QuadPart) {
+        m_sizeAtOpen = static_cast<std::uint64_t>(size.QuadPart - position.QuadPart);
+        m_hasKnownSize = true;
+    }
+    m_handle = std::move(handle);
     return true;
 }
 
@@ -137,10 +253,11 @@ bool OsFile::OpenOutput(const CString& fullPath, OpenMode mode)
     // The system refuses a read-only file, but not to every user (Wine run by
     // root), and would write through a link: both are refused here first.
     const DWORD attributes = GetFileAttributesW(WideText(fullPath));
-    if (attributes != INVALID_FILE_ATTRIBUTES &&
-        (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0) {
-        m_lastError = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) ? ERROR_CANT_ACCESS_FILE : ERROR_ACCESS_DENIED;
-        return false;
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+        return FailToOpen({OpenFailure::Reason::Link, ERROR_CANT_ACCESS_FILE});
+    }
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+        return FailToOpen(FailureOf(ERROR_ACCESS_DENIED, fullPath));
     }
     SECURITY_ATTRIBUTES inheritable = {sizeof(inheritable), nullptr, TRUE};
     const DWORD disposition = mode == OpenMode::Create ? CREATE_ALWAYS : OPEN_EXISTING;
@@ -149,26 +266,25 @@ bool OsFile::OpenOutput(const CString& fullPath, OpenMode mode)
                                                         nullptr));
     BY_HANDLE_FILE_INFORMATION information;
     if (!handle.IsValid() || !IsDiskFile(handle.Get()) || !GetFileInformationByHandle(handle.Get(), &information)) {
-        m_lastError = static_cast<long>(GetLastError());
-        return false;
+        return FailToOpen(FailureOf(GetLastError(), fullPath));
     }
     if (information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
-        m_lastError = ERROR_CANT_ACCESS_FILE;  // a link that took the name after the look above
-        return false;
+        // a link that took the name after the look above
+        return FailToOpen({OpenFailure::Reason::Link, ERROR_CANT_ACCESS_FILE});
     }
     if (!MarkForDeletion(handle.Get(), true)) {
-        m_lastError = static_cast<long>(GetLastError());
+        const DWORD error = GetLastError();
         handle.Reset();
         if (mode == OpenMode::Create) {
             DeleteFileW(WideText(fullPath));  // made by this open, and empty
         }
-        return false;
+        return FailToOpen(FailureOf(error, fullPath));
     }
     // The old content goes at the open; where that fails, the old file stays as it was.
     if (mode == OpenMode::Replace && !SetEndOfFile(handle.Get())) {
-        m_lastError = static_cast<long>(GetLastError());
+        const DWORD error = GetLastError();
         MarkForDeletion(handle.Get(), false);
-        return false;
+        return FailToOpen(FailureOf(error, fullPath));
     }
     m_handle = std::move(handle);
     m_state.markedForDeletion = true;
@@ -179,7 +295,12 @@ bool OsFile::Read(void* buffer, std::size_t size, std::size_t& got)
 {
     DWORD read = 0;
     if (!ReadFile(m_handle.Get(), buffer, static_cast<DWORD>(size), &read, nullptr)) {
-        m_lastError = static_cast<long>(GetLastError());
+        const DWORD error = GetLastError();
+        if (error == ERROR_BROKEN_PIPE) {
+            got = 0;  // the end of a pipe whose writer is done
+            return true;
+        }
+        m_lastError = static_cast<long>(error);
         return false;
     }
     got = read;
@@ -195,15 +316,6 @@ bool OsFile::Write(const void* data, std::size_t size)
     }
     if (written != size) {
         m_lastError = ERROR_DISK_FULL;
-        return false;
-    }
-    return true;
-}
-
-bool OsFile::Rewind()
-{
-    if (!SetFilePointerEx(m_handle.Get(), LARGE_INTEGER{}, nullptr, FILE_BEGIN)) {
-        m_lastError = static_cast<long>(GetLastError());
         return false;
     }
     return true;

@@ -2,30 +2,104 @@
 
 #include "classlib/utf8.h"
 
+#include <cerrno>
+#include <fcntl.h>
 #include <string>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
-bool IsInteractive()
+namespace {
+
+int DescriptorOf(Channel channel)
 {
-    return isatty(STDIN_FILENO) && isatty(STDERR_FILENO);
+    switch (channel) {
+    case Channel::Input:
+        return STDIN_FILENO;
+    case Channel::Output:
+        return STDOUT_FILENO;
+    case Channel::Error:
+        break;
+    }
+    return STDERR_FILENO;
 }
 
-void WriteLine(std::FILE* stream, const CString& text)
+long WriteAll(int descriptor, const CString& text)
 {
     const std::string bytes = ToUtf8(text);
-    std::fwrite(bytes.data(), 1, bytes.size(), stream);
-    std::fputc('\n', stream);
-    std::fflush(stream);
+    const char* next = bytes.data();
+    std::size_t left = bytes.size();
+    while (left != 0) {
+        const ssize_t written = write(descriptor, next, left);
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            return written < 0 ? errno : ENOSPC;
+        }
+        next += written;
+        left -= static_cast<std::size_t>(written);
+    }
+    return 0;
 }
 
-void WritePrompt(const CString& text)
+}  // namespace
+
+bool IsTerminal(Channel channel)
 {
-    const std::string bytes = ToUtf8(text);
-    std::fwrite(bytes.data(), 1, bytes.size(), stderr);
-    std::fflush(stderr);
+    return isatty(DescriptorOf(channel)) != 0;
 }
 
-bool ReadLine(CString& line)
+long Write(Channel channel, const CString& text)
 {
-    return ReadUtf8Line(line);
+    return WriteAll(DescriptorOf(channel), text);
+}
+
+long CloseStandardOutput()
+{
+    return close(STDOUT_FILENO) == 0 || errno == EBADF ? 0 : errno;
+}
+
+std::size_t TerminalColumns()
+{
+    struct winsize size = {};
+    return ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 ? size.ws_col : 0;
+}
+
+bool Terminal::Open()
+{
+    m_input.Reset(open("/dev/tty", O_RDONLY | O_CLOEXEC));
+    m_output.Reset(open("/dev/tty", O_WRONLY | O_CLOEXEC));
+    return m_input.IsValid() && m_output.IsValid();
+}
+
+void Terminal::Write(const CString& text)
+{
+    WriteAll(m_output.Get(), text);
+}
+
+bool Terminal::ReadLine(CString& line)
+{
+    std::string bytes;
+    for (;;) {
+        char c;
+        const ssize_t got = read(m_input.Get(), &c, 1);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            if (bytes.empty()) {
+                return false;
+            }
+            break;  // a line ended by the end of input still counts
+        }
+        if (c == '\n') {
+            break;
+        }
+        bytes += c;
+    }
+    if (!bytes.empty() && bytes.back() == '\r') {
+        bytes.pop_back();
+    }
+    line = FromUtf8(bytes);
+    return true;
 }

@@ -3,15 +3,22 @@
 #include "classlib/utf8.h"
 #include "classlib/wide_win.h"
 
-#include <io.h>
 #include <string>
 #include <windows.h>
 
 namespace {
 
-HANDLE HandleOf(std::FILE* stream)
+HANDLE HandleOf(Channel channel)
 {
-    return reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+    switch (channel) {
+    case Channel::Input:
+        return GetStdHandle(STD_INPUT_HANDLE);
+    case Channel::Output:
+        return GetStdHandle(STD_OUTPUT_HANDLE);
+    case Channel::Error:
+        break;
+    }
+    return GetStdHandle(STD_ERROR_HANDLE);
 }
 
 bool IsConsole(HANDLE handle)
@@ -21,53 +28,79 @@ bool IsConsole(HANDLE handle)
 }
 
 // A console takes UTF-16 as it is; a pipe or a file gets UTF-8.
-void Write(std::FILE* stream, const CString& text)
+long WriteTo(HANDLE handle, const CString& text)
 {
-    std::fflush(stream);
-    const HANDLE handle = HandleOf(stream);
-    if (IsConsole(handle)) {
-        DWORD written;
-        WriteConsoleW(handle, WideText(text), static_cast<DWORD>(text.GetLength()), &written, nullptr);
-    } else {
-        const std::string bytes = ToUtf8(text);
-        std::fwrite(bytes.data(), 1, bytes.size(), stream);
-        std::fflush(stream);
+    if (handle == nullptr || handle == INVALID_HANDLE_VALUE) {
+        return ERROR_INVALID_HANDLE;
     }
+    DWORD written = 0;
+    if (IsConsole(handle)) {
+        const DWORD length = static_cast<DWORD>(text.GetLength());
+        if (!WriteConsoleW(handle, WideText(text), length, &written, nullptr)) {
+            return static_cast<long>(GetLastError());
+        }
+        return 0;
+    }
+    const std::string bytes = ToUtf8(text);
+    if (!WriteFile(handle, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr)) {
+        return static_cast<long>(GetLastError());
+    }
+    return written == bytes.size() ? 0 : ERROR_DISK_FULL;
 }
 
 }  // namespace
 
-bool IsInteractive()
+bool IsTerminal(Channel channel)
 {
-    return IsConsole(HandleOf(stdin)) && IsConsole(HandleOf(stderr));
+    return IsConsole(HandleOf(channel));
 }
 
-void WriteLine(std::FILE* stream, const CString& text)
+long Write(Channel channel, const CString& text)
 {
-    Write(stream, text + u"\n");
+    return WriteTo(HandleOf(channel), text);
 }
 
-void WritePrompt(const CString& text)
+long CloseStandardOutput()
 {
-    Write(stderr, text);
+    // Every write went straight to the handle and was checked; closing it tells
+    // nothing more on Windows, and the process's own handle stays its own.
+    return 0;
 }
 
-bool ReadLine(CString& line)
+std::size_t TerminalColumns()
 {
-    const HANDLE input = HandleOf(stdin);
+    CONSOLE_SCREEN_BUFFER_INFO screen;
+    if (!GetConsoleScreenBufferInfo(HandleOf(Channel::Error), &screen)) {
+        return 0;
+    }
+    return static_cast<std::size_t>(screen.srWindow.Right - screen.srWindow.Left + 1);
+}
+
+bool Terminal::Open()
+{
+    const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE;
+    m_input.Reset(CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, share, nullptr, OPEN_EXISTING, 0, nullptr));
+    m_output.Reset(CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, share, nullptr, OPEN_EXISTING, 0, nullptr));
+    return m_input.IsValid() && m_output.IsValid();
+}
+
+void Terminal::Write(const CString& text)
+{
+    WriteTo(m_output.Get(), text);
+}
+
+bool Terminal::ReadLine(CString& line)
+{
     CString read;
-    if (IsConsole(input)) {
-        wchar_t c;
-        DWORD got = 0;
-        while (ReadConsoleW(input, &c, 1, &got, nullptr) && got == 1 && c != L'\n') {
-            if (c != L'\r') {
-                read += FromWide(&c, 1);
-            }
+    wchar_t c = 0;
+    DWORD got = 0;
+    while (ReadConsoleW(m_input.Get(), &c, 1, &got, nullptr) && got == 1 && c != L'\n') {
+        if (c != L'\r') {
+            read += FromWide(&c, 1);
         }
-        if (got == 0 && read.IsEmpty()) {
-            return false;
-        }
-    } else if (!ReadUtf8Line(read)) {
+    }
+    // Ctrl+Z alone on a line is the console's end of input.
+    if ((got == 0 && read.IsEmpty()) || read == u"\x1a") {
         return false;
     }
     line = read;

@@ -7,3 +7,7 @@
 // and the exit status names the interruption: 128 + the signal's number on
 // POSIX (130 for Ctrl+C), STATUS_CONTROL_C_EXIT on Windows.
 void EndOnInterruption();
+
+// Tells the interruption whether standard error's current line is a progress
+// line: its message then starts on a line of its own, after it.
+void SetProgressLineShown(bool shown) noexcept;

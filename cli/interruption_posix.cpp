@@ -2,6 +2,7 @@
 
 #include "classlib/os_file_posix.h"
 
+#include <atomic>
 #include <csignal>
 #include <cstring>
 #include <unistd.h>
@@ -9,6 +10,9 @@
 namespace {
 
 constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+std::atomic<bool> g_progressLineShown{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "read in a signal handler");
 
 void WriteToStandardError(const char* text) noexcept
 {
@@ -26,6 +30,9 @@ void WriteToStandardError(const char* text) noexcept
 void OnInterruption(int signal)
 {
     RemoveUnfinishedOutputInSignalHandler();
+    if (g_progressLineShown) {
+        WriteToStandardError("\n");
+    }
     WriteToStandardError(signal == SIGINT    ? "kestrimo-cli: interrupted (SIGINT); nothing half-written is left\n"
                          : signal == SIGTERM ? "kestrimo-cli: terminated (SIGTERM); nothing half-written is left\n"
                                              : "kestrimo-cli: hung up (SIGHUP); nothing half-written is left\n");
@@ -33,6 +40,11 @@ void OnInterruption(int signal)
 }
 
 }  // namespace
+
+void SetProgressLineShown(bool shown) noexcept
+{
+    g_progressLineShown = shown;
+}
 
 void EndOnInterruption()
 {

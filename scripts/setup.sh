@@ -6,7 +6,8 @@ set -euo pipefail
 # Besides the compilers, GoogleTest and Wine: clang and libclang-rt for the fuzz
 # preset, xvfb for the display of the Windows tests, x11-utils (xwininfo) and
 # x11-apps (xwd) for screenshots, python3-xlib for the end-to-end drops,
-# python3-pil for the icon and the screenshots, mawk and time for the benchmark.
+# python3-pil for the icon and the screenshots, mawk and time for the benchmark,
+# groff-base to check that the manual page renders.
 packages=(
   cmake ninja-build g++ clang libclang-rt-14-dev
   googletest libgtest-dev
@@ -15,6 +16,7 @@ packages=(
   wine wine32 wine64 xvfb x11-utils x11-apps
   python3 python3-xlib python3-pil
   mawk time
+  groff-base
 )
 
 missing=()

@@ -8,6 +8,7 @@
 #include <deque>
 #include <fstream>
 #include <optional>
+#include <string_view>
 
 namespace fs = std::filesystem;
 
@@ -30,14 +31,20 @@ public:
         chosen = *folder;
         return true;
     }
-    void ShowMessage(const CString& text) override { shown.push_back(u"ok: " + text); }
+    // The cause as the command line tells it, after a colon.
+    void ShowFailure(const CString& text, const OpenFailure& cause) override
+    {
+        shown.push_back(u"ok: " + text + u": " + DescribeOpenFailure(cause));
+    }
     void ShowResult(const CString& text) override
     {
         EXPECT_TRUE(!drop || drop->IsReleased()) << "the drop is given back before the closing message";
-        ShowMessage(text);
+        shown.push_back(u"ok: " + text);
     }
-    bool AskYesNo(const CString& question) override
+    bool AskOverwrite(const CString& question, const CString& outputPath) override
     {
+        EXPECT_NE(std::u16string_view(question.GetString()).find(outputPath.GetString()), std::u16string_view::npos)
+            << "the question names the output it is about";
         shown.push_back(u"yes/no: " + question);
         EXPECT_FALSE(answers.empty()) << "unexpected question";
         if (answers.empty()) {
@@ -50,6 +57,10 @@ public:
 };
 
 const CString kPicker = u"picker: please choose output directory";
+
+// The system's own texts for what is not there.
+const CString kNoSuchFile = u": " + SystemErrorText(kErrorNoSuchFile);
+const CString kNoSuchFolder = u": " + SystemErrorText(kErrorNoSuchFolder);
 const CString kSeparator(&kPathSeparator, 1);
 
 CString Count(int files, const CString& folder)
@@ -92,8 +103,9 @@ TEST_F(ConvertDrop, FirstDropAsksForTheFolderFirstEvenWhenEveryFileFails)
     const CString missing = ToCString(m_in / "missing.xer");
     const CString folder = ToCString(m_in.Path());
     const DropOutcome outcome = Drop({missing, folder});
-    EXPECT_EQ(m_prompts.shown, (std::vector<CString>{kPicker, u"ok: Failed to open file " + missing,
-                                                     u"ok: Failed to open file " + folder, Count(0, m_outFolder)}));
+    EXPECT_EQ(m_prompts.shown,
+              (std::vector<CString>{kPicker, u"ok: Failed to open file " + missing + kNoSuchFile,
+                                    u"ok: Failed to open file " + folder + u": is a folder", Count(0, m_outFolder)}));
     EXPECT_EQ(m_remembered, m_outFolder);
     EXPECT_EQ(outcome.failures, 2);
     EXPECT_TRUE(fs::is_empty(m_out.Path()));
@@ -161,7 +173,8 @@ TEST_F(ConvertDrop, AnOutputPathThatIsAFolderIsAskedAboutAndFailsOnYes)
     m_prompts.answers = {true, false};
     Drop({a, a});
     const CString question = u"yes/no: File " + OutputPath(u"a.xer") + u" already exists. Overwrite it?";
-    EXPECT_EQ(m_prompts.shown, (std::vector<CString>{question, u"ok: Failed to open file " + OutputPath(u"a.xer"),
+    EXPECT_EQ(m_prompts.shown, (std::vector<CString>{question,
+                                                     u"ok: Failed to open file " + OutputPath(u"a.xer") + u": is a folder",
                                                      question, Count(0, m_outFolder)}));
     EXPECT_TRUE(fs::is_directory(m_out / "[NO-POBS]a.xer"));
 }
@@ -183,7 +196,8 @@ TEST_F(ConvertDrop, AFailedInputIsReportedAndTheRestGoesOn)
     const CString missing = ToCString(m_in / "missing.xer");
     const CString a = Input("a.xer", "a\r\n");
     const DropOutcome outcome = Drop({missing, a});
-    EXPECT_EQ(m_prompts.shown, (std::vector<CString>{u"ok: Failed to open file " + missing, Count(1, m_outFolder)}));
+    EXPECT_EQ(m_prompts.shown,
+              (std::vector<CString>{u"ok: Failed to open file " + missing + kNoSuchFile, Count(1, m_outFolder)}));
     EXPECT_EQ(outcome.failures, 1);
     EXPECT_EQ(outcome.filesGenerated, 1);
 }
@@ -202,7 +216,8 @@ TEST_F(ConvertDrop, AFolderThatIsGoneMakesEveryCreationFail)
     const CString a = Input("a.xer", "a\r\n");
     Drop({a});
     EXPECT_EQ(m_prompts.shown,
-              (std::vector<CString>{u"ok: Failed to create file " + m_remembered + kSeparator + u"[NO-POBS]a.xer",
+              (std::vector<CString>{u"ok: Failed to create file " + m_remembered + kSeparator + u"[NO-POBS]a.xer" +
+                                        kNoSuchFolder,
                                     Count(0, m_remembered)}));
 }
 
@@ -215,7 +230,8 @@ TEST_F(ConvertDrop, AnOutputPathOf260CharactersIsNotCreated)
     ASSERT_EQ(OutputPath(FindFileName(a)).GetLength(), 260u);
     m_remembered = m_outFolder;
     Drop({a});
-    EXPECT_EQ(m_prompts.shown, (std::vector<CString>{u"ok: Failed to create file " + OutputPath(FindFileName(a)),
+    EXPECT_EQ(m_prompts.shown, (std::vector<CString>{u"ok: Failed to create file " + OutputPath(FindFileName(a)) +
+                                                         u": path of 260 characters or more",
                                                      Count(0, m_outFolder)}));
     EXPECT_TRUE(fs::is_empty(m_out.Path()));
 }

@@ -126,8 +126,20 @@ class Scratch(unittest.TestCase):
             os.remove(os.path.join(self.out, name))
         self.assertEqual(sha256(self.input), self.input_hash, "the input changed")
 
-    def assert_whole_or_absent(self, finished, what):
+    def settled_listing(self, finished):
+        """What the output folder holds once the system is done with the ended run.
+        Under Wine the server closes a killed program's handles, and so deletes its
+        unfinished output, a moment after the process itself has ended; on a busy
+        machine that moment can be long. An output that stays fails all the same."""
+        deadline = time.monotonic() + (10 if WINE_RUN and not finished else 0)
         left = os.listdir(self.out)
+        while left and time.monotonic() < deadline:
+            time.sleep(0.05)
+            left = os.listdir(self.out)
+        return left
+
+    def assert_whole_or_absent(self, finished, what):
+        left = self.settled_listing(finished)
         if finished:
             self.assertEqual(left, [PREFIX + "big.xer"], what)
             self.assertEqual(sha256(self.output), self.expected_hash, what + ": the output is not exact")

@@ -24,17 +24,61 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool OpensAs(const fs::path& path, OpenMode mode)
+// Fails to open `path` in `mode`, for the reason told by `why`.
+testing::AssertionResult RefusedAs(const fs::path& path, OpenMode mode, const CString& why)
 {
     CStdioFile file;
-    return file.Open(ToCString(path), mode);
+    if (file.Open(ToCString(path), mode)) {
+        return testing::AssertionFailure() << "it opened";
+    }
+    const CString told = DescribeOpenFailure(file.WhyOpenFailed());
+    if (told != why) {
+        return testing::AssertionFailure() << "refused, but as \"" << testing::PrintToString(told) << "\"";
+    }
+    return testing::AssertionSuccess();
+}
+
+// The output folder is checked once, before any file.
+TEST(OutputFolder, IsAnExistingFolderThatTakesNewFiles)
+{
+    ScratchFolder folder;
+    WriteBytes(folder / "a.xer", "a\r\n");
+    const CString base = ToCString(folder.Path()) + CString(&kPathSeparator, 1);
+    struct Case {
+        const char* what;
+        CString path;
+        CString why;  // empty: fit for outputs
+    };
+    const Case cases[] = {
+        {"a folder", ToCString(folder.Path()), u""},
+        {"a missing folder", base + u"gone", SystemErrorText(kErrorNoSuchFile)},
+        {"a file", base + u"a.xer", u"not a folder"},
+        {"a path of 260 characters", base + ToCString(std::string(260 - base.GetLength(), 'n').c_str()),
+         u"path of 260 characters or more"},
+    };
+    for (const Case& c : cases) {
+        OpenFailure why;
+        EXPECT_EQ(CanCreateFilesIn(c.path, why), c.why.IsEmpty()) << c.what;
+        if (!c.why.IsEmpty()) {
+            EXPECT_EQ(DescribeOpenFailure(why), c.why) << c.what;
+        }
+    }
+#ifndef _WIN32
+    if (!IgnoresPermissions()) {
+        fs::permissions(folder.Path(), fs::perms::owner_read | fs::perms::owner_exec);
+        OpenFailure why;
+        EXPECT_FALSE(CanCreateFilesIn(ToCString(folder.Path()), why)) << "a folder nobody may write";
+        EXPECT_EQ(DescribeOpenFailure(why), SystemErrorText(kErrorAccessDenied));
+        fs::permissions(folder.Path(), fs::perms::owner_all);
+    }
+#endif
 }
 
 // What the system tells a program under test from a device.
 TEST(OnlyRegularFiles, ADeviceIsNoInput)
 {
     for (const char* device : {"/dev/zero", "/dev/null", "/dev/urandom"}) {
-        EXPECT_FALSE(OpensAs(FromUnixPath(device), OpenMode::Read)) << device;
+        EXPECT_TRUE(RefusedAs(FromUnixPath(device), OpenMode::Read, u"not a regular file")) << device;
     }
 }
 
@@ -74,10 +118,10 @@ TEST(OnlyRegularFiles, APipeIsNoInputWithOrWithoutAWriter)
     const fs::path fifo = folder / "pipe.xer";
     MakeFifo(fifo);
     const auto started = std::chrono::steady_clock::now();
-    EXPECT_FALSE(OpensAs(fifo, OpenMode::Read)) << "without a writer";
+    EXPECT_TRUE(RefusedAs(fifo, OpenMode::Read, u"not a regular file")) << "without a writer";
     {
         const PipeWriter writer(fifo);
-        EXPECT_FALSE(OpensAs(fifo, OpenMode::Read)) << "with a writer";
+        EXPECT_TRUE(RefusedAs(fifo, OpenMode::Read, u"not a regular file")) << "with a writer";
     }
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10)) << "nothing waits for a writer";
 }
@@ -89,13 +133,13 @@ TEST(OnlyRegularFiles, APipeOrADeviceInAnOutputsPlaceIsRefusedAndStays)
     MakeFifo(fifo);
     EXPECT_TRUE(PathExists(ToCString(fifo)));
     for (OpenMode mode : {OpenMode::Create, OpenMode::Replace}) {
-        EXPECT_FALSE(OpensAs(fifo, mode)) << "without a reader";
+        EXPECT_TRUE(RefusedAs(fifo, mode, u"not a regular file")) << "without a reader";
         const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
-        EXPECT_FALSE(OpensAs(fifo, mode)) << "with a reader";
+        EXPECT_TRUE(RefusedAs(fifo, mode, u"not a regular file")) << "with a reader";
         close(reader);
     }
     EXPECT_TRUE(fs::is_fifo(fifo));
-    EXPECT_FALSE(OpensAs("/dev/null", OpenMode::Replace));
+    EXPECT_TRUE(RefusedAs("/dev/null", OpenMode::Replace, u"not a regular file"));
 }
 
 // The output's own name is never followed: a link in its place exists, whether it
@@ -109,7 +153,7 @@ TEST(Links, ALinkInAnOutputsPlaceIsRefusedAndWhatItLeadsToStaysAsItWas)
     for (const char* link : {"to-file.xer", "dangling.xer"}) {
         EXPECT_TRUE(PathExists(ToCString(folder / link))) << link << " exists, so the question is asked";
         for (OpenMode mode : {OpenMode::Create, OpenMode::Replace}) {
-            EXPECT_FALSE(OpensAs(folder / link, mode)) << link;
+            EXPECT_TRUE(RefusedAs(folder / link, mode, u"is a link")) << link;
         }
         EXPECT_TRUE(fs::is_symlink(folder / link)) << link;
     }
@@ -137,7 +181,8 @@ TEST(Links, AnInputIsReadThroughALink)
     ScratchFolder folder;
     WriteBytes(folder / "a.xer", "a\r\n");
     fs::create_symlink(folder / "a.xer", folder / "link.xer");
-    EXPECT_TRUE(OpensAs(folder / "link.xer", OpenMode::Read));
+    CStdioFile input;
+    EXPECT_TRUE(input.Open(ToCString(folder / "link.xer"), OpenMode::Read));
 }
 
 // Another program changes the input between two reads: the end of the input is

@@ -200,7 +200,13 @@ TEST(Open, SettlesTheAbsolutePath)
     EXPECT_EQ(input.GetFilePath(), ToCString(folder / "in.xer"));
 }
 
-TEST(Open, FailsWithoutCreatingAnything)
+// What a failed open tells after the colon.
+CString Why(const CStdioFile& file)
+{
+    return DescribeOpenFailure(file.WhyOpenFailed());
+}
+
+TEST(Open, FailsWithoutCreatingAnythingAndTellsWhy)
 {
     ScratchFolder folder;
     fs::create_directory(folder / "sub");
@@ -208,19 +214,23 @@ TEST(Open, FailsWithoutCreatingAnything)
         const char* what;
         fs::path path;
         OpenMode mode;
+        CString why;
     };
+    const CString noSuchFile = SystemErrorText(kErrorNoSuchFile);
     const Case cases[] = {
-        {"a missing file in read mode", folder / "missing.xer", OpenMode::Read},
-        {"a folder in read mode", folder / "sub", OpenMode::Read},
-        {"a missing file in replace mode", folder / "missing.xer", OpenMode::Replace},
-        {"create mode in a missing folder", folder / "nofolder" / "out.xer", OpenMode::Create},
-        {"a folder in create mode", folder / "sub", OpenMode::Create},
-        {"a folder in replace mode", folder / "sub", OpenMode::Replace},
+        {"a missing file in read mode", folder / "missing.xer", OpenMode::Read, noSuchFile},
+        {"a folder in read mode", folder / "sub", OpenMode::Read, u"is a folder"},
+        {"a missing file in replace mode", folder / "missing.xer", OpenMode::Replace, noSuchFile},
+        {"create mode in a missing folder", folder / "nofolder" / "out.xer", OpenMode::Create,
+         SystemErrorText(kErrorNoSuchFolder)},
+        {"a folder in create mode", folder / "sub", OpenMode::Create, u"is a folder"},
+        {"a folder in replace mode", folder / "sub", OpenMode::Replace, u"is a folder"},
     };
     for (const Case& c : cases) {
         CStdioFile file;
         EXPECT_FALSE(file.Open(ToCString(c.path), c.mode)) << c.what;
         EXPECT_FALSE(file.IsOpen()) << c.what;
+        EXPECT_EQ(Why(file), c.why) << c.what;
     }
     EXPECT_FALSE(fs::exists(folder / "missing.xer"));
     EXPECT_FALSE(fs::exists(folder / "nofolder"));
@@ -249,6 +259,7 @@ TEST(Open, ReadOnlyFilesRefuseCreateAndReplace)
     for (OpenMode mode : {OpenMode::Create, OpenMode::Replace}) {
         CStdioFile output;
         EXPECT_FALSE(output.Open(ToCString(folder / "ro.xer"), mode));
+        EXPECT_EQ(Why(output), SystemErrorText(kErrorAccessDenied));
     }
     EXPECT_EQ(ReadBytes(folder / "ro.xer"), "keep\r\n");
 }
@@ -263,6 +274,7 @@ TEST(Open, AHeldInputOpensInNoModeAndStaysUntouched)
         for (OpenMode mode : {OpenMode::Read, OpenMode::Create, OpenMode::Replace}) {
             CStdioFile other;
             EXPECT_FALSE(other.Open(ToCString(folder / "held.xer"), mode));
+            EXPECT_EQ(Why(other), u"in use by another program");
         }
 #ifdef _WIN32
         // Without sharing, the C runtime's own open fails as well; on POSIX the
@@ -325,6 +337,7 @@ TEST(Open, AbsolutePathsOf259CharactersOpenAnd260DoNot)
     EXPECT_TRUE(fits.Open(pathOfLength(259), OpenMode::Read));
     CStdioFile tooLong;
     EXPECT_FALSE(tooLong.Open(pathOfLength(260), OpenMode::Create));
+    EXPECT_EQ(Why(tooLong), u"path of 260 characters or more");
     EXPECT_FALSE(fs::exists(ToPath(pathOfLength(260))));
 }
 

@@ -13,9 +13,23 @@
 
 #ifdef _WIN32
 #include "classlib/wide_win.h"
+
+#include <windows.h>
+#else
+#include <cerrno>
 #endif
 
 namespace fs = std::filesystem;
+
+#ifdef _WIN32
+const long kErrorNoSuchFile = ERROR_FILE_NOT_FOUND;
+const long kErrorNoSuchFolder = ERROR_PATH_NOT_FOUND;
+const long kErrorAccessDenied = ERROR_ACCESS_DENIED;
+#else
+const long kErrorNoSuchFile = ENOENT;
+const long kErrorNoSuchFolder = ENOENT;
+const long kErrorAccessDenied = EACCES;
+#endif
 
 fs::path ToPath(const CString& text)
 {

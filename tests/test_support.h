@@ -48,6 +48,11 @@ std::filesystem::path FromUnixPath(const std::string& unixPath);
 // True when this process may write to files whose permissions forbid it.
 bool IgnoresPermissions();
 
+// The system's error numbers that tests expect, as each platform has them.
+extern const long kErrorNoSuchFile;    // ENOENT; ERROR_FILE_NOT_FOUND
+extern const long kErrorNoSuchFolder;  // ENOENT; ERROR_PATH_NOT_FOUND
+extern const long kErrorAccessDenied;  // EACCES; ERROR_ACCESS_DENIED
+
 // So that failing expectations print text, not code units.
 void PrintTo(const CString& text, std::ostream* out);
 

@@ -154,8 +154,9 @@ TEST(Utf16Cleaning, ADroppedUtf16FileGivesAUtf16Copy)
     CString folder = ToCString(out.Path());
     struct SilentPrompts : Prompts {
         bool ChooseFolder(const CString&, CString&) override { return false; }
-        void ShowMessage(const CString&) override {}
-        bool AskYesNo(const CString&) override { return false; }
+        void ShowFailure(const CString&, const OpenFailure&) override {}
+        bool AskOverwrite(const CString&, const CString&) override { return false; }
+        void ShowResult(const CString&) override {}
     } prompts;
     EXPECT_EQ(ConvertDroppedFiles(drop, folder, prompts).filesGenerated, 1);
     EXPECT_EQ(ReadBytes(out / "[NO-POBS]a.xer"), Utf16Bytes(u"%T\tB\r\n\u20ac\r\n", TextEncoding::Utf16BE));

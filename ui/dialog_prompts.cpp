@@ -13,12 +13,17 @@ bool DialogPrompts::ChooseFolder(const CString& entryText, CString& folder)
     return true;
 }
 
-void DialogPrompts::ShowMessage(const CString& text)
+void DialogPrompts::ShowFailure(const CString& text, const OpenFailure& /*cause*/)
 {
     AppMessageBox(text, MB_OK);
 }
 
-bool DialogPrompts::AskYesNo(const CString& question)
+bool DialogPrompts::AskOverwrite(const CString& question, const CString& /*outputPath*/)
 {
     return AppMessageBox(question, MB_YESNO) == IDYES;
+}
+
+void DialogPrompts::ShowResult(const CString& text)
+{
+    AppMessageBox(text, MB_OK);
 }

@@ -30,7 +30,7 @@ DropOutcome ConvertDroppedFiles(DroppedPaths& drop, CString& outputFolder, Promp
         const CString inputPath = drop.Path(index);
         CStdioFile input;
         if (!input.Open(inputPath, OpenMode::Read)) {
-            prompts.ShowMessage(u"Failed to open file " + inputPath);
+            prompts.ShowFailure(u"Failed to open file " + inputPath, input.WhyOpenFailed());
             ++outcome.failures;
             continue;
         }
@@ -43,25 +43,27 @@ DropOutcome ConvertDroppedFiles(DroppedPaths& drop, CString& outputFolder, Promp
         CStdioFile output;
         const TextEncoding encoding = input.GetEncoding();
         if (PathExists(outputPath)) {
-            if (!prompts.AskYesNo(u"File " + outputPath + u" already exists. Overwrite it?")) {
+            if (!prompts.AskOverwrite(u"File " + outputPath + u" already exists. Overwrite it?", outputPath)) {
                 input.Close();
                 continue;
             }
             if (!output.Open(outputPath, OpenMode::Replace, encoding)) {
-                prompts.ShowMessage(u"Failed to open file " + outputPath);
+                prompts.ShowFailure(u"Failed to open file " + outputPath, output.WhyOpenFailed());
                 ++outcome.failures;
                 input.Close();
                 continue;
             }
         } else if (!output.Open(outputPath, OpenMode::Create, encoding)) {
-            prompts.ShowMessage(u"Failed to create file " + outputPath);
+            prompts.ShowFailure(u"Failed to create file " + outputPath, output.WhyOpenFailed());
             ++outcome.failures;
             input.Close();
             continue;
         }
+        input.ObserveReading(prompts.FileStarted(inputPath, input.SizeAtOpen(), input.HasKnownSize()));
         CopyWithoutPobs(input, output);
         output.Close();
         ++outcome.filesGenerated;
+        prompts.FileWritten(outputPath);
     }
 
     drop.Release();

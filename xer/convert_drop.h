@@ -1,7 +1,9 @@
 #pragma once
 
 #include "classlib/cstring.h"
+#include "classlib/os_file.h"
 
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -31,7 +33,11 @@ private:
     bool m_released = false;
 };
 
+class ReadObserver;
+
 // What the conversion asks and tells the user. Each call waits for the answer.
+// Beside each text goes what a front end may want to tell more: why a file
+// failed, which output a question is about.
 class Prompts {
 public:
     virtual ~Prompts() = default;
@@ -39,13 +45,25 @@ public:
     // False for Cancel. True with the folder chosen, which is empty when the
     // choice named no file-system folder.
     virtual bool ChooseFolder(const CString& entryText, CString& folder) = 0;
-    // A message with an OK button.
-    virtual void ShowMessage(const CString& text) = 0;
-    // A question with Yes and No; true for Yes.
-    virtual bool AskYesNo(const CString& question) = 0;
-    // The message that closes a drop; an OK box like any other unless a front
-    // end gives it a place of its own.
-    virtual void ShowResult(const CString& text) { ShowMessage(text); }
+    // A file that failed to open or to be created, with an OK button: `text`
+    // names it, `cause` says why.
+    virtual void ShowFailure(const CString& text, const OpenFailure& cause) = 0;
+    // Whether to replace the existing output at `outputPath`, asked by
+    // `question` with Yes and No; true for Yes.
+    virtual bool AskOverwrite(const CString& question, const CString& outputPath) = 0;
+    // The message that closes a drop, with an OK button.
+    virtual void ShowResult(const CString& text) = 0;
+
+    // For a front end that follows the work file by file; none by default. An
+    // input of `size` bytes (where `sizeKnown`) starts to be converted: the
+    // observer returned, if any, is told as it is read, until FileWritten or a
+    // failure that ends the drop.
+    virtual ReadObserver* FileStarted(const CString& /*inputPath*/, std::uint64_t /*size*/, bool /*sizeKnown*/)
+    {
+        return nullptr;
+    }
+    // The output at `outputPath` is finished.
+    virtual void FileWritten(const CString& /*outputPath*/) {}
 };
 
 struct DropOutcome {

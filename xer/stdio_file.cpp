@@ -61,21 +61,45 @@ CStdioFile::~CStdioFile()
 
 bool CStdioFile::Open(const CString& path, OpenMode mode, TextEncoding encoding)
 {
+    if (IsOpen()) {
+        return false;
+    }
     CString fullPath;
-    if (IsOpen() || !SettleFullPath(path, fullPath)) {
+    if (!SettleFullPath(path, fullPath, m_openFailure)) {
         return false;
     }
     m_fullPath = std::move(fullPath);
     if (!m_file.Open(m_fullPath, mode)) {
+        m_openFailure = m_file.WhyOpenFailed();
         return false;
     }
+    return Begin(mode, encoding);
+}
+
+bool CStdioFile::OpenStandard(StandardStream stream, const CString& name, TextEncoding encoding)
+{
+    if (IsOpen()) {
+        return false;
+    }
+    m_fullPath = name;
+    if (!m_file.OpenStandard(stream)) {
+        m_openFailure = m_file.WhyOpenFailed();
+        return false;
+    }
+    return Begin(stream == StandardStream::Input ? OpenMode::Read : OpenMode::Create, encoding);
+}
+
+// Readies the buffer of a file just opened: an input's first bytes read and its
+// encoding found, an output's mark put first.
+bool CStdioFile::Begin(OpenMode mode, TextEncoding encoding)
+{
     m_writing = mode != OpenMode::Read;
     m_position = m_end = 0;
     m_atEnd = false;
+    m_bytesRead = 0;
     m_encoding = TextEncoding::Bytes;
     if (!m_writing) {
-        DetectEncoding();
-        return IsOpen();
+        return DetectEncoding();
     }
     m_encoding = encoding;
     // The mark goes first. The buffer has room for it even at one byte a block.
@@ -89,29 +113,51 @@ bool CStdioFile::Open(const CString& path, OpenMode mode, TextEncoding encoding)
     return true;
 }
 
-// UTF-16 when the file starts with a byte-order mark and has an even length,
-// which leaves the mark read; otherwise bytes, from the first one on. A file that
-// fails to tell is closed.
-void CStdioFile::DetectEncoding()
+// UTF-16 when the input starts with a byte-order mark and its length, where it
+// is known, is even; only then is anything read at the open. The first block
+// is read, at least two bytes where the input has them; the mark is skipped and
+// anything else stays in the buffer as the start of the first line, so that
+// nothing is read twice and a stream needs no going back. An input that fails
+// to tell is closed.
+bool CStdioFile::DetectEncoding()
 {
-    const std::uint64_t size = m_file.SizeAtOpen();
-    if (size < 2 || size % 2 != 0) {
-        return;
+    if (m_file.HasKnownSize() && (m_file.SizeAtOpen() < 2 || m_file.SizeAtOpen() % 2 != 0)) {
+        return true;
     }
-    unsigned char mark[2] = {};
-    std::size_t got = 0;
-    std::size_t more = 0;
-    if (!m_file.Read(mark, 1, got) || got != 1 || !m_file.Read(mark + 1, 1, more) || more != 1) {
-        m_file.Close();
-        return;
+    // The buffer holds one byte more than a block, so two bytes even at one byte a block.
+    const std::size_t room = std::max<std::size_t>(m_bufferSize, 2);
+    while (m_end < 2) {
+        std::size_t got = 0;
+        if (!ReadBlock(m_buffer.get() + m_end, room - m_end, got)) {
+            m_openFailure = {OpenFailure::Reason::System, m_file.LastError()};
+            m_file.Close();
+            return false;
+        }
+        if (got == 0) {
+            break;
+        }
+        m_end += got;
     }
-    if (mark[0] == 0xFF && mark[1] == 0xFE) {
+    if (m_end >= 2 && m_buffer[0] == 0xFF && m_buffer[1] == 0xFE) {
         m_encoding = TextEncoding::Utf16LE;
-    } else if (mark[0] == 0xFE && mark[1] == 0xFF) {
+        m_position = 2;
+    } else if (m_end >= 2 && m_buffer[0] == 0xFE && m_buffer[1] == 0xFF) {
         m_encoding = TextEncoding::Utf16BE;
-    } else if (!m_file.Rewind()) {
-        m_file.Close();
+        m_position = 2;
     }
+    return true;
+}
+
+bool CStdioFile::ReadBlock(unsigned char* into, std::size_t size, std::size_t& got)
+{
+    if (!m_file.Read(into, size, got)) {
+        return false;
+    }
+    m_bytesRead += got;
+    if (m_observer && got != 0) {
+        m_observer->BytesRead(m_bytesRead);
+    }
+    return true;
 }
 
 bool CStdioFile::ReadString(CString& line)
@@ -124,7 +170,7 @@ bool CStdioFile::ReadString(CString& line)
     while (!m_atEnd) {
         if (m_position == m_end) {
             std::size_t got = 0;
-            if (!m_file.Read(m_buffer.get(), m_bufferSize, got)) {
+            if (!ReadBlock(m_buffer.get(), m_bufferSize, got)) {
                 ThrowReadError(m_file.LastError());
             }
             m_position = 0;
@@ -170,14 +216,16 @@ bool CStdioFile::ReadUnitLine(CString& line)
                 m_buffer[0] = m_buffer[m_position];
             }
             std::size_t got = 0;
-            if (!m_file.Read(m_buffer.get() + half, m_bufferSize, got)) {
+            if (!ReadBlock(m_buffer.get() + half, m_bufferSize, got)) {
                 ThrowReadError(m_file.LastError());
             }
             m_position = 0;
             m_end = half + got;
             if (got == 0) {
                 if (half != 0) {
-                    ThrowReadError(0);  // the file ends in half a unit: it changed since the open
+                    // The input ends in half a unit: a file changed since the open,
+                    // or a stream with an odd length after its mark.
+                    ThrowReadError(0);
                 }
                 m_atEnd = true;
             }

@@ -5,6 +5,7 @@
 #include "text_loops.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 
 // How the characters of a text line file are stored.
@@ -14,19 +15,32 @@ enum class TextEncoding {
     Utf16BE,  // UTF-16 code units, high byte first, after the mark FE FF
 };
 
+// Follows the reading of an input, once per block read: never per line.
+class ReadObserver {
+public:
+    // `total` bytes of the input have been read so far.
+    virtual void BytesRead(std::uint64_t total) = 0;
+
+protected:
+    ~ReadObserver() = default;
+};
+
 // A text line file: one file opened for reading lines or for writing text.
 //
 // A file is read as UTF-16 when it starts with a byte-order mark (FF FE or
 // FE FF) and has an even length; the mark is not part of the first line, and
-// an output written in UTF-16 starts with its mark. Any other file is read one
+// an output written in UTF-16 starts with its mark. A stream whose length
+// cannot be known in advance (standard input from a pipe) is read as UTF-16
+// on its mark alone; one that then ends in half a unit fails to read there. Any other file is read one
 // byte a character, whatever the code page. Reading splits at LF and drops a CR
 // directly before an LF; writing turns every LF into CR LF. Every other
 // character, NUL and 0x1A included, passes unchanged. The file is read and
 // written in blocks of one buffer; nothing is flushed per line.
 //
 // ReadString raises CFileException::genericException, WriteString and Close
-// raise CFileException::diskFull; Open reports failure by its result alone. An
-// output exists under its name only once Close has succeeded.
+// raise CFileException::diskFull; Open reports failure by its result, and
+// WhyOpenFailed tells why. An output exists under its name only once Close has
+// succeeded.
 class CStdioFile {
 public:
     static constexpr std::size_t kBufferSize = 4096;
@@ -43,7 +57,16 @@ public:
     // `encoding` is what an output is written in; an input's own is found from
     // its first bytes.
     bool Open(const CString& path, OpenMode mode, TextEncoding encoding = TextEncoding::Bytes);
+    // Standard input to read, or standard output to write in `encoding`; `name`
+    // stands for it in messages. Neither is closed for the process.
+    bool OpenStandard(StandardStream stream, const CString& name, TextEncoding encoding = TextEncoding::Bytes);
+    const OpenFailure& WhyOpenFailed() const noexcept { return m_openFailure; }
     TextEncoding GetEncoding() const noexcept { return m_encoding; }
+    // An input's length, where it is known before it is read.
+    bool HasKnownSize() const noexcept { return m_file.HasKnownSize(); }
+    std::uint64_t SizeAtOpen() const noexcept { return m_file.SizeAtOpen(); }
+    // `observer` (or none) is told about each block of this input read from now on.
+    void ObserveReading(ReadObserver* observer) noexcept { m_observer = observer; }
 
     // The next line, without its line end. False, with `line` empty, at the end
     // of the input; from then on every call returns false.
@@ -61,7 +84,9 @@ public:
     const CString& GetFilePath() const noexcept { return m_fullPath; }
 
 private:
-    void DetectEncoding();
+    bool Begin(OpenMode mode, TextEncoding encoding);
+    bool DetectEncoding();
+    bool ReadBlock(unsigned char* into, std::size_t size, std::size_t& got);
     bool ReadUnitLine(CString& line);
     void Write(const char16_t* text, std::size_t length);
     void WriteUnits(const char16_t* text, std::size_t length);
@@ -82,6 +107,9 @@ private:
     bool m_atEnd = false;
     bool m_writing = false;
     TextEncoding m_encoding = TextEncoding::Bytes;
+    OpenFailure m_openFailure;
+    ReadObserver* m_observer = nullptr;
+    std::uint64_t m_bytesRead = 0;
 };
 
 // Shows the failure of a close that ran in a destructor. The program sets one that
