@@ -160,7 +160,7 @@ bool CStdioFile::ReadBlock(unsigned char* into, std::size_t size, std::size_t& g
     return true;
 }
 
-bool CStdioFile::ReadString(CString& line)
+bool CStdioFile::ReadLineAcrossBlocks(CString& line)
 {
     if (m_encoding != TextEncoding::Bytes) {
         return ReadUnitLine(line);
@@ -262,24 +262,13 @@ bool CStdioFile::ReadUnitLine(CString& line)
     return delivered;
 }
 
-void CStdioFile::WriteString(const char16_t* text)
+void CStdioFile::WriteTerminated(const char16_t* text)
 {
-    // The line end written after every line takes the short way.
-    if (text[0] == u'\n' && text[1] == u'\0' && m_encoding == TextEncoding::Bytes) {
-        PutByte('\r');
-        PutByte('\n');
-        return;
-    }
     std::size_t length = 0;
     while (text[length] != u'\0') {
         ++length;
     }
     Write(text, length);
-}
-
-void CStdioFile::WriteString(const CString& text)
-{
-    Write(text.GetString(), text.GetLength());
 }
 
 void CStdioFile::Write(const char16_t* text, std::size_t length)

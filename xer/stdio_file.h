@@ -70,10 +70,48 @@ public:
 
     // The next line, without its line end. False, with `line` empty, at the end
     // of the input; from then on every call returns false.
-    bool ReadString(CString& line);
+    bool ReadString(CString& line)
+    {
+        // Most lines lie whole in the block at hand: they take the short way.
+        if (m_encoding == TextEncoding::Bytes && m_position != m_end) {
+            const std::size_t available = m_end - m_position;
+            char16_t* characters = line.GetBufferSetLength(available);
+            std::size_t length = m_loops.widenToLineFeed(m_buffer.get() + m_position, available, characters);
+            if (length != available) {
+                m_position += length + 1;
+                if (length != 0 && characters[length - 1] == u'\r') {
+                    --length;
+                }
+                line.Truncate(length);
+                return true;
+            }
+        }
+        return ReadLineAcrossBlocks(line);
+    }
 
-    void WriteString(const char16_t* text);
-    void WriteString(const CString& text);
+    void WriteString(const char16_t* text)
+    {
+        // The line end written after every line takes the short way.
+        if (text[0] == u'\n' && text[1] == u'\0' && m_encoding == TextEncoding::Bytes &&
+            m_bufferSize - m_position >= 2) {
+            m_buffer[m_position] = '\r';
+            m_buffer[m_position + 1] = '\n';
+            m_position += 2;
+            return;
+        }
+        WriteTerminated(text);
+    }
+    void WriteString(const CString& text)
+    {
+        // A plain line that fits the block at hand is narrowed into it in one pass.
+        const std::size_t length = text.GetLength();
+        if (m_encoding == TextEncoding::Bytes && length <= m_bufferSize - m_position &&
+            m_loops.narrowPlainText(text.GetString(), length, m_buffer.get() + m_position)) {
+            m_position += length;
+            return;
+        }
+        Write(text.GetString(), length);
+    }
 
     // Writes what is buffered and closes, which finishes an output; the object is
     // closed even when it raises, and an output that failed is gone.
@@ -88,6 +126,8 @@ private:
     bool DetectEncoding();
     bool ReadBlock(unsigned char* into, std::size_t size, std::size_t& got);
     bool ReadUnitLine(CString& line);
+    bool ReadLineAcrossBlocks(CString& line);
+    void WriteTerminated(const char16_t* text);
     void Write(const char16_t* text, std::size_t length);
     void WriteUnits(const char16_t* text, std::size_t length);
     void PutUnit(char16_t unit);
