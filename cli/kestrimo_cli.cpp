@@ -6,6 +6,7 @@
 #include "command_line_prompts.h"
 #include "console.h"
 #include "interruption.h"
+#include "kestrimo_version.h"
 #include "messages.h"
 #include "xer/convert_drop.h"
 #include "xer/file_exception.h"

@@ -4,6 +4,8 @@
 add_compile_definitions(UNICODE _UNICODE WINVER=0x0600 _WIN32_WINNT=0x0600 NTDDI_VERSION=0x06000000)
 add_link_options(
   -static
+  # No time of building in the image, so that the same sources give the same bytes.
+  -Wl,--no-insert-timestamp
   -Wl,--major-os-version,6,--minor-os-version,0
   -Wl,--major-subsystem-version,6,--minor-subsystem-version,0
   -Wl,--dynamicbase,--nxcompat)
