@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs everything the build, the tests and the program need on Debian 12, as root.
+# Installs everything the build, the tests and the program need on Debian 12, as root;
+# with the argument "packaging", also what a release needs (scripts/package.sh).
 # Does nothing (beyond a quick check) when all of it is already there.
 set -euo pipefail
 
@@ -18,6 +19,11 @@ packages=(
   mawk time
   groff-base
 )
+# scripts/package.sh asks for these too: dpkg-dev to compute the Debian package's
+# dependencies, lintian and python3-pefile to check the artifacts.
+if [ "${1:-}" = packaging ]; then
+  packages+=(dpkg-dev lintian python3-pefile)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
