@@ -92,6 +92,27 @@ TEST_P(TextLoopsTest, WideningStopsAtTheFirstLineFeed)
     }
 }
 
+// Finding the LF alone, also with more LFs after it and at every misalignment.
+TEST_P(TextLoopsTest, FindingTheLineFeedGivesTheFirstOneOrTheCount)
+{
+    const TextLoops& loops = GetParam();
+    for (std::size_t count = 0; count <= kLongest; ++count) {
+        for (std::size_t at = 0; at < kAlignments; at += 7) {
+            std::vector<unsigned char> bytes = PlainBytes(at + count, static_cast<std::uint32_t>(count));
+            ASSERT_EQ(loops.findLineFeed(bytes.data() + at, count), count) << "no LF; count " << count;
+            for (std::size_t position = 0; position < count; ++position) {
+                std::vector<unsigned char> withLineFeed = bytes;
+                withLineFeed[at + position] = '\n';
+                if (position + 5 < count) {
+                    withLineFeed[at + position + 5] = '\n';
+                }
+                ASSERT_EQ(loops.findLineFeed(withLineFeed.data() + at, count), position)
+                    << "LF at " << position << " of " << count << ", at " << at;
+            }
+        }
+    }
+}
+
 TEST_P(TextLoopsTest, NarrowingPlainTextGivesTheBytesBack)
 {
     const TextLoops& loops = GetParam();

@@ -9,8 +9,11 @@ char16_t FoldAsciiCase(char16_t c)
     return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c - u'A' + u'a') : c;
 }
 
+// The rules look at a CString or at a ByteLine alike.
+
 // `line` starts with `prefix` when only the letters A-Z are folded; nothing else is.
-bool StartsWithFolded(const CString& line, const char16_t* prefix, std::size_t length)
+template <class Line>
+bool StartsWithFolded(const Line& line, const char16_t* prefix, std::size_t length)
 {
     if (line.GetLength() < length) {
         return false;
@@ -23,7 +26,8 @@ bool StartsWithFolded(const CString& line, const char16_t* prefix, std::size_t l
     return true;
 }
 
-bool IsPobsHeader(const CString& line)
+template <class Line>
+bool IsPobsHeader(const Line& line)
 {
     static constexpr char16_t kHeader[] = u"%T\tPOBS";
     constexpr std::size_t kLength = sizeof(kHeader) / sizeof(kHeader[0]) - 1;
@@ -31,24 +35,46 @@ bool IsPobsHeader(const CString& line)
 }
 
 // A line that opens a table, or the end marker: either ends a skipped table.
-bool EndsSkippedTable(const CString& line)
+template <class Line>
+bool EndsSkippedTable(const Line& line)
 {
     return StartsWithFolded(line, u"%T", 2) || StartsWithFolded(line, u"%E", 2);
+}
+
+enum class State { Copying, Skipping };
+
+template <class Line>
+State NextState(State state, const Line& line)
+{
+    if (IsPobsHeader(line)) {
+        return State::Skipping;  // also when a POBS table follows another directly
+    }
+    return state == State::Skipping && EndsSkippedTable(line) ? State::Copying : state;
 }
 
 }  // namespace
 
 void CopyWithoutPobs(CStdioFile& input, CStdioFile& output)
 {
-    enum class State { Copying, Skipping };
     State state = State::Copying;
+    // Between two files read and written one byte a character, a line whose
+    // bytes lie whole in the block at hand goes across as it is; any other line
+    // is read as a CString and written back.
+    const bool bytesToBytes = output.GetEncoding() == TextEncoding::Bytes;
+    ByteLine bytes;
     CString line;
-    while (input.ReadString(line)) {
-        if (IsPobsHeader(line)) {
-            state = State::Skipping;  // also when a POBS table follows another directly
-        } else if (state == State::Skipping && EndsSkippedTable(line)) {
-            state = State::Copying;
+    for (;;) {
+        if (bytesToBytes && input.ReadByteLine(bytes)) {
+            state = NextState(state, bytes);
+            if (state == State::Copying) {
+                output.WriteByteLine(bytes);
+            }
+            continue;
         }
+        if (!input.ReadString(line)) {
+            return;
+        }
+        state = NextState(state, line);
         if (state == State::Copying) {
             output.WriteString(line);
             output.WriteString(u"\n");

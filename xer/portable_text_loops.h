@@ -35,11 +35,15 @@ inline void PortableWiden(const unsigned char* bytes, std::size_t count, char16_
 }
 
 // A loop that stops at a byte does not vectorise; the C library's search does.
-inline std::size_t PortableWidenToLineFeed(const unsigned char* bytes, std::size_t count, char16_t* characters)
+inline std::size_t PortableFindLineFeed(const unsigned char* bytes, std::size_t count)
 {
     const void* lineFeed = count != 0 ? std::memchr(bytes, '\n', count) : nullptr;
-    const std::size_t length =
-        lineFeed ? static_cast<std::size_t>(static_cast<const unsigned char*>(lineFeed) - bytes) : count;
+    return lineFeed ? static_cast<std::size_t>(static_cast<const unsigned char*>(lineFeed) - bytes) : count;
+}
+
+inline std::size_t PortableWidenToLineFeed(const unsigned char* bytes, std::size_t count, char16_t* characters)
+{
+    const std::size_t length = PortableFindLineFeed(bytes, count);
     PortableWiden(bytes, length, characters);
     return length;
 }
@@ -71,4 +75,5 @@ inline bool PortableNarrowPlainText(const char16_t* text, std::size_t count, uns
     return (seen & 0xFF00) == 0;
 }
 
-inline constexpr TextLoops kPortableTextLoops = {"portable", PortableWidenToLineFeed, PortableNarrowPlainText};
+inline constexpr TextLoops kPortableTextLoops = {"portable", PortableWidenToLineFeed, PortableNarrowPlainText,
+                                                  PortableFindLineFeed};

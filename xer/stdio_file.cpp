@@ -307,6 +307,22 @@ void CStdioFile::Write(const char16_t* text, std::size_t length)
     }
 }
 
+void CStdioFile::WriteBytesAndLineEnd(const unsigned char* bytes, std::size_t length)
+{
+    while (length != 0) {
+        if (m_position == m_bufferSize) {
+            Flush();
+        }
+        const std::size_t run = std::min(length, m_bufferSize - m_position);
+        std::memcpy(m_buffer.get() + m_position, bytes, run);
+        m_position += run;
+        bytes += run;
+        length -= run;
+    }
+    PutByte('\r');
+    PutByte('\n');
+}
+
 void CStdioFile::WriteUnits(const char16_t* text, std::size_t length)
 {
     for (std::size_t i = 0; i < length; ++i) {

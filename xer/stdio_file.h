@@ -5,6 +5,7 @@
 #include "text_loops.h"
 
 #include <cstddef>
+#include <cstring>
 #include <cstdint>
 #include <memory>
 
@@ -23,6 +24,17 @@ public:
 
 protected:
     ~ReadObserver() = default;
+};
+
+// A line of a file read one byte a character, as it lies in the file's block:
+// its bytes without the line end. Valid until the file is read again. It has
+// the shape of a CString, so that the same rules can look at both.
+struct ByteLine {
+    const unsigned char* bytes;
+    std::size_t length;
+
+    std::size_t GetLength() const noexcept { return length; }
+    char16_t operator[](std::size_t index) const noexcept { return bytes[index]; }
 };
 
 // A text line file: one file opened for reading lines or for writing text.
@@ -89,6 +101,43 @@ public:
         return ReadLineAcrossBlocks(line);
     }
 
+    // The next line where the file is read one byte a character and the whole
+    // line, with its LF, lies in the block at hand: true, and `line` shows it in
+    // place, without a character made of any byte. False otherwise, and nothing
+    // was taken: ReadString then takes the line.
+    bool ReadByteLine(ByteLine& line) noexcept
+    {
+        if (m_encoding != TextEncoding::Bytes || m_position == m_end) {
+            return false;
+        }
+        const unsigned char* start = m_buffer.get() + m_position;
+        const std::size_t available = m_end - m_position;
+        std::size_t length = m_loops.findLineFeed(start, available);
+        if (length == available) {
+            return false;
+        }
+        m_position += length + 1;
+        if (length != 0 && start[length - 1] == '\r') {
+            --length;
+        }
+        line = {start, length};
+        return true;
+    }
+
+    // Writes a line that ReadByteLine gave, and a line end, to a file written one
+    // byte a character: the same bytes as WriteString of the line and of "\n".
+    void WriteByteLine(const ByteLine& line)
+    {
+        if (line.length + 2 <= m_bufferSize - m_position) {
+            std::memcpy(m_buffer.get() + m_position, line.bytes, line.length);
+            m_position += line.length;
+            m_buffer[m_position++] = '\r';
+            m_buffer[m_position++] = '\n';
+            return;
+        }
+        WriteBytesAndLineEnd(line.bytes, line.length);
+    }
+
     void WriteString(const char16_t* text)
     {
         // The line end written after every line takes the short way.
@@ -127,6 +176,7 @@ private:
     bool ReadBlock(unsigned char* into, std::size_t size, std::size_t& got);
     bool ReadUnitLine(CString& line);
     bool ReadLineAcrossBlocks(CString& line);
+    void WriteBytesAndLineEnd(const unsigned char* bytes, std::size_t length);
     void WriteTerminated(const char16_t* text);
     void Write(const char16_t* text, std::size_t length);
     void WriteUnits(const char16_t* text, std::size_t length);

@@ -16,6 +16,8 @@ struct TextLoops {
     // other is unspecified) and tells whether the text was plain: no LF and
     // nothing above U+00FF.
     bool (*narrowPlainText)(const char16_t* text, std::size_t count, unsigned char* bytes);
+    // The position of the first LF among the bytes, or `count` when there is none.
+    std::size_t (*findLineFeed)(const unsigned char* bytes, std::size_t count);
 };
 
 const TextLoops& ChosenTextLoops();

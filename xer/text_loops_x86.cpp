@@ -4,6 +4,7 @@
 //
 // Widening stores whole groups and looks for the LF in the same pass; what it
 // stores past the LF lies below the end of the run, where the caller allows it.
+// Finding the LF alone is the same pass without the stores.
 // Narrowing packs with unsigned saturation, which keeps every code unit up to
 // 0xFF as its byte; a larger one is caught by the OR of all code units, whatever
 // byte it became. Both end a run with a whole group that overlaps the one
@@ -62,6 +63,27 @@ __attribute__((target("sse2"))) std::size_t Sse2WidenToLineFeed(const unsigned c
     return lineFeeds ? last + FirstMarked(lineFeeds) : count;
 }
 
+__attribute__((target("sse2"))) unsigned LineFeedsInGroupSse2(const unsigned char* bytes)
+{
+    const __m128i group = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(group, _mm_set1_epi8('\n'))));
+}
+
+__attribute__((target("sse2"))) std::size_t Sse2FindLineFeed(const unsigned char* bytes, std::size_t count)
+{
+    if (count < kSse2Group) {
+        return PortableFindLineFeed(bytes, count);
+    }
+    const std::size_t last = count - kSse2Group;
+    for (std::size_t done = 0; done < last; done += kSse2Group) {
+        if (const unsigned lineFeeds = LineFeedsInGroupSse2(bytes + done)) {
+            return done + FirstMarked(lineFeeds);
+        }
+    }
+    const unsigned lineFeeds = LineFeedsInGroupSse2(bytes + last);
+    return lineFeeds ? last + FirstMarked(lineFeeds) : count;
+}
+
 // Narrows the group at `text`; a mark wherever it was not plain.
 __attribute__((target("sse2"))) __m128i NarrowGroupSse2(const char16_t* text, unsigned char* bytes)
 {
@@ -113,6 +135,27 @@ __attribute__((target("avx2"))) std::size_t Avx2WidenToLineFeed(const unsigned c
     return lineFeeds ? last + FirstMarked(lineFeeds) : count;
 }
 
+__attribute__((target("avx2"))) unsigned LineFeedsInGroupAvx2(const unsigned char* bytes)
+{
+    const __m256i group = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes));
+    return static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(group, _mm256_set1_epi8('\n'))));
+}
+
+__attribute__((target("avx2"))) std::size_t Avx2FindLineFeed(const unsigned char* bytes, std::size_t count)
+{
+    if (count < kAvx2Group) {
+        return Sse2FindLineFeed(bytes, count);
+    }
+    const std::size_t last = count - kAvx2Group;
+    for (std::size_t done = 0; done < last; done += kAvx2Group) {
+        if (const unsigned lineFeeds = LineFeedsInGroupAvx2(bytes + done)) {
+            return done + FirstMarked(lineFeeds);
+        }
+    }
+    const unsigned lineFeeds = LineFeedsInGroupAvx2(bytes + last);
+    return lineFeeds ? last + FirstMarked(lineFeeds) : count;
+}
+
 struct NarrowedAvx2 {
     __m256i units;
     __m256i lineFeeds;
@@ -149,8 +192,8 @@ __attribute__((target("avx2"))) bool Avx2NarrowPlainText(const char16_t* text, s
 // From the portable version to the best: those that a processor runs are the first few.
 const TextLoops kX86TextLoops[] = {
     kPortableTextLoops,
-    {"SSE2", Sse2WidenToLineFeed, Sse2NarrowPlainText},
-    {"AVX2", Avx2WidenToLineFeed, Avx2NarrowPlainText},
+    {"SSE2", Sse2WidenToLineFeed, Sse2NarrowPlainText, Sse2FindLineFeed},
+    {"AVX2", Avx2WidenToLineFeed, Avx2NarrowPlainText, Avx2FindLineFeed},
 };
 
 }  // namespace
