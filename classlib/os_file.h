@@ -48,7 +48,7 @@ CString SystemErrorText(long osError);
 
 enum class OpenMode {
     Read,     // an input; it must exist
-    Create,   // a new output; an existing file is emptied
+    Create,   // a new output; it must not exist
     Replace,  // an existing output; it must exist, and is emptied
 };
 

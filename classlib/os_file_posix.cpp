@@ -368,6 +368,9 @@ bool OsFile::OpenOutput(const CString& fullPath, OpenMode mode)
                 error = EWOULDBLOCK;  // replaced under our feet: another program is at work on it
             }
         }
+        if (error == 0 && mode == OpenMode::Create) {
+            error = EEXIST;  // it took the name after the look for it: not ours to replace
+        }
         if (error != 0) {
             return FailToOpen(FailureOf(error));
         }

@@ -259,8 +259,19 @@ bool OsFile::OpenOutput(const CString& fullPath, OpenMode mode)
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
         return FailToOpen(FailureOf(ERROR_ACCESS_DENIED, fullPath));
     }
+    if (mode == OpenMode::Create && attributes != INVALID_FILE_ATTRIBUTES) {
+        // A file that took the name of a new output after the look for it is not
+        // ours to replace. Say why as an open of it would, changing nothing.
+        if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+            return FailToOpen(FailureOf(ERROR_ACCESS_DENIED, fullPath));
+        }
+        const UniqueResource<FileHandleTraits> taken(CreateFileW(WideText(fullPath), GENERIC_WRITE, 0, nullptr,
+                                                                 OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+        return FailToOpen(FailureOf(taken.IsValid() ? ERROR_FILE_EXISTS : GetLastError(), fullPath));
+    }
     SECURITY_ATTRIBUTES inheritable = {sizeof(inheritable), nullptr, TRUE};
-    const DWORD disposition = mode == OpenMode::Create ? CREATE_ALWAYS : OPEN_EXISTING;
+    // CREATE_NEW: nor does a file that takes the name between that look and this open.
+    const DWORD disposition = mode == OpenMode::Create ? CREATE_NEW : OPEN_EXISTING;
     UniqueResource<FileHandleTraits> handle(CreateFileW(WideText(fullPath), GENERIC_WRITE | DELETE, 0, &inheritable,
                                                         disposition, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT,
                                                         nullptr));

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace fs = std::filesystem;
+
 namespace {
 
 // The golden cases of tests/cases, each through the real filter on real files and
@@ -15,6 +17,7 @@ TEST_P(GoldenCaseTest, FilterWritesTheExpectedBytes)
     ScratchFolder folder;
     WriteBytes(folder / "in.xer", GetParam().input);
     for (std::size_t bufferSize : {std::size_t{1}, std::size_t{3}, CStdioFile::kBufferSize}) {
+        fs::remove(folder / "out.xer");
         CStdioFile input(bufferSize);
         CStdioFile output(bufferSize);
         ASSERT_TRUE(input.Open(ToCString(folder / "in.xer"), OpenMode::Read));

@@ -124,6 +124,7 @@ TEST_P(WriteString, StoresTheBytesAtEveryBufferSize)
 {
     ScratchFolder folder;
     for (std::size_t size : kBufferSizes) {
+        fs::remove(folder / "out.xer");
         CStdioFile output(size);
         ASSERT_TRUE(output.Open(ToCString(folder / "out.xer"), OpenMode::Create));
         for (const std::string& text : GetParam().texts) {
@@ -238,16 +239,26 @@ TEST(Open, FailsWithoutCreatingAnythingAndTellsWhy)
 
 TEST(Open, WritingOverALongerFileLeavesExactlyTheNewBytes)
 {
-    for (OpenMode mode : {OpenMode::Replace, OpenMode::Create}) {
-        ScratchFolder folder;
-        WriteBytes(folder / "old.xer", std::string(10000, 'o'));
-        CStdioFile output;
-        ASSERT_TRUE(output.Open(ToCString(folder / "old.xer"), mode));
-        output.WriteString(u"0123456789");
-        output.WriteString(u"\n");
-        output.Close();
-        EXPECT_EQ(ReadBytes(folder / "old.xer"), "0123456789\r\n") << (mode == OpenMode::Replace ? "replace" : "create");
-    }
+    ScratchFolder folder;
+    WriteBytes(folder / "old.xer", std::string(10000, 'o'));
+    CStdioFile output;
+    ASSERT_TRUE(output.Open(ToCString(folder / "old.xer"), OpenMode::Replace));
+    output.WriteString(u"0123456789");
+    output.WriteString(u"\n");
+    output.Close();
+    EXPECT_EQ(ReadBytes(folder / "old.xer"), "0123456789\r\n");
+}
+
+// Create mode is for a name that was free when the conversion looked: a file that
+// took it since is another program's, and stays as it is.
+TEST(Open, CreateModeLeavesAFileThatTookTheNameAlone)
+{
+    ScratchFolder folder;
+    WriteBytes(folder / "taken.xer", "someone else's\r\n");
+    CStdioFile output;
+    EXPECT_FALSE(output.Open(ToCString(folder / "taken.xer"), OpenMode::Create));
+    EXPECT_EQ(Why(output), SystemErrorText(kErrorFileExists));
+    EXPECT_EQ(ReadBytes(folder / "taken.xer"), "someone else's\r\n");
 }
 
 // Also for root, and for Wine run by root, which the system itself would let write.

@@ -25,10 +25,12 @@ namespace fs = std::filesystem;
 const long kErrorNoSuchFile = ERROR_FILE_NOT_FOUND;
 const long kErrorNoSuchFolder = ERROR_PATH_NOT_FOUND;
 const long kErrorAccessDenied = ERROR_ACCESS_DENIED;
+const long kErrorFileExists = ERROR_FILE_EXISTS;
 #else
 const long kErrorNoSuchFile = ENOENT;
 const long kErrorNoSuchFolder = ENOENT;
 const long kErrorAccessDenied = EACCES;
+const long kErrorFileExists = EEXIST;
 #endif
 
 fs::path ToPath(const CString& text)

@@ -52,6 +52,7 @@ bool IgnoresPermissions();
 extern const long kErrorNoSuchFile;    // ENOENT; ERROR_FILE_NOT_FOUND
 extern const long kErrorNoSuchFolder;  // ENOENT; ERROR_PATH_NOT_FOUND
 extern const long kErrorAccessDenied;  // EACCES; ERROR_ACCESS_DENIED
+extern const long kErrorFileExists;    // EEXIST; ERROR_FILE_EXISTS
 
 // So that failing expectations print text, not code units.
 void PrintTo(const CString& text, std::ostream* out);

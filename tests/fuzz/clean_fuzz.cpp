@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 
@@ -93,6 +94,7 @@ void CheckCleaning(const FuzzInput& input)
     const auto in = Folder() / "in.xer";
     const auto out = Folder() / "out.xer";
     WriteBytes(in, input.file);
+    std::filesystem::remove(out);
     {
         CStdioFile reader(input.readBufferSize);
         CStdioFile writer(input.writeBufferSize);
@@ -118,6 +120,7 @@ void CheckWriting(const FuzzInput& input)
 {
     const auto out = Folder() / "text.out";
     const CString text = Widen(input.file);
+    std::filesystem::remove(out);
     {
         CStdioFile writer(input.writeBufferSize);
         if (!writer.Open(ToCString(out), OpenMode::Create)) {
@@ -133,6 +136,7 @@ void CheckWriting(const FuzzInput& input)
     CString unmappable(text.GetString(), input.unmappablePlace);
     unmappable.Append(u"\u0100", 1);
     unmappable.Append(text.GetString() + input.unmappablePlace, text.GetLength() - input.unmappablePlace);
+    std::filesystem::remove(out);
     CStdioFile writer(input.writeBufferSize);
     if (!writer.Open(ToCString(out), OpenMode::Create)) {
         Fail(input, "cannot open the scratch file");
