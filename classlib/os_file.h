@@ -115,8 +115,9 @@ struct OpenFileState {
 // and it does not open a file that another program holds.
 //
 // An output is unfinished until Close: whatever ends the process before that
-// (a failure, a signal, a kill, a power cut), no file stays under its name, and
-// in replace mode neither does the old content, which is discarded at the open.
+// (a failure, a signal, a kill, and on POSIX also a power cut), no file stays
+// under its name, and in replace mode neither does the old content, which is
+// discarded at the open.
 // The output's own name is never a link: a link in its place fails to open.
 // A file that nobody may write fails to open for writing, even for a user who
 // could override that. Replace mode keeps the old file's permissions.
@@ -126,6 +127,12 @@ struct OpenFileState {
 // that closing it leaves the process's own handle to the process.
 class OsFile {
 public:
+    OsFile() = default;
+    OsFile(const OsFile&) = delete;
+    OsFile& operator=(const OsFile&) = delete;
+    // An output that was never closed was not finished: it goes.
+    ~OsFile() { Discard(); }
+
     // `fullPath` as settled by SettleFullPath.
     bool Open(const CString& fullPath, OpenMode mode);
     // Standard input for reading, or standard output for writing.

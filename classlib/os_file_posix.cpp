@@ -18,6 +18,7 @@
 
 #include "utf8.h"
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -39,11 +40,15 @@ namespace {
 char g_temporaryName[PATH_MAX];
 volatile std::sig_atomic_t g_hasTemporaryName = 0;
 
+// Remembered before the file is made, so that no moment leaves it unknown to
+// the handler; the handler's unlink of a name not yet made does no harm.
 void RememberTemporaryName(const std::string& name) noexcept
 {
     g_hasTemporaryName = 0;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
     if (name.size() < sizeof(g_temporaryName)) {
         std::memcpy(g_temporaryName, name.c_str(), name.size() + 1);
+        std::atomic_signal_fence(std::memory_order_seq_cst);
         g_hasTemporaryName = 1;
     }
 }
@@ -114,12 +119,13 @@ int OpenUnfinishedFile(const std::string& folder, mode_t permissions, std::strin
     }
     for (int attempt = 0; attempt < 16; ++attempt) {
         const std::string name = TemporaryName(folder);
+        RememberTemporaryName(name);
         const int named = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, permissions);
         if (named >= 0) {
             temporaryName = name;
-            RememberTemporaryName(name);
             return named;
         }
+        g_hasTemporaryName = 0;
         if (errno != EEXIST) {
             return -1;
         }
@@ -142,10 +148,19 @@ bool LinkIn(int file, const std::string& temporaryName, const std::string& final
     if (renameat2(AT_FDCWD, temporaryName.c_str(), AT_FDCWD, finalName.c_str(), RENAME_NOREPLACE) == 0) {
         return true;
     }
-    if (errno != EINVAL) {
+    if (errno != EINVAL && errno != ENOSYS) {
         return false;
     }
-    // A file system that cannot refuse to replace: look first.
+    // A file system that cannot rename without replacing: a second link refuses
+    // a taken name as well, where the file system has links.
+    if (link(temporaryName.c_str(), finalName.c_str()) == 0) {
+        unlink(temporaryName.c_str());
+        return true;
+    }
+    if (errno != EPERM && errno != EOPNOTSUPP) {
+        return false;
+    }
+    // Neither: look first.
     struct stat taken;
     if (lstat(finalName.c_str(), &taken) == 0) {
         errno = EEXIST;
@@ -267,6 +282,10 @@ bool CanCreateFilesIn(const CString& folder, OpenFailure& why)
 
 CString SystemErrorText(long osError)
 {
+    // The one error of the program's own making (see OsFile::Read).
+    if (osError == ESTALE) {
+        return u"it changed while it was read";
+    }
     // The program keeps the C locale, so the texts are the system's English ones.
     return FromUtf8(std::strerror(static_cast<int>(osError)));
 }
@@ -485,8 +504,8 @@ bool OsFile::Close() noexcept
 void OsFile::Discard() noexcept
 {
     if (!m_state.temporaryName.empty()) {
-        g_hasTemporaryName = 0;
         unlink(m_state.temporaryName.c_str());
+        g_hasTemporaryName = 0;
     }
     m_state = OpenFileState();
     m_handle.Reset();

@@ -334,17 +334,23 @@ bool OsFile::Write(const void* data, std::size_t size)
 
 bool OsFile::Close() noexcept
 {
-    // An output is kept from here on; where the mark stays, closing deletes it.
-    const bool kept = !m_state.markedForDeletion || MarkForDeletion(m_handle.Get(), false);
-    long error = kept ? 0 : static_cast<long>(GetLastError());
-    m_state = OpenFileState();
-    if (!m_handle.Close() && kept) {
-        error = static_cast<long>(GetLastError());
+    if (!m_state.markedForDeletion) {
+        if (!m_handle.Close()) {
+            m_lastError = static_cast<long>(GetLastError());
+            return false;
+        }
+        return true;
     }
-    if (error != 0 || !kept) {
-        m_lastError = error;
+    // An output is kept from here on; where the mark stays, closing deletes it.
+    m_state = OpenFileState();
+    if (!MarkForDeletion(m_handle.Get(), false)) {
+        m_lastError = static_cast<long>(GetLastError());
+        m_handle.Reset();
         return false;
     }
+    // Every block is written and the mark is gone: what closing the handle says
+    // no longer changes whether the output is there.
+    m_handle.Reset();
     return true;
 }
 

@@ -9,9 +9,10 @@ add_link_options(
   -Wl,--major-os-version,6,--minor-os-version,0
   -Wl,--major-subsystem-version,6,--minor-subsystem-version,0
   -Wl,--dynamicbase,--nxcompat)
-# Windows keeps the stack aligned to 16 bytes at most, but GCC may spill AVX
-# registers with moves that demand 32; the assembler makes every such move one
-# that takes any alignment.
+# Windows aligns the stack to 16 bytes (64-bit) or only 4 (32-bit), but GCC may
+# spill AVX registers with moves that demand 32; the assembler makes every such
+# move one that takes any alignment. (The SSE2 loops keep their values in
+# registers: the 32-bit build spills none of them to the stack.)
 add_compile_options(-Wa,-muse-unaligned-vector-move)
 # The 32-bit program may use the upper 2 GiB of address space that 64-bit
 # Windows gives it, so that it holds longer lines before memory runs out.
