@@ -110,6 +110,18 @@ CDialog::~CDialog()
     if (m_hWnd) {
         DestroyWindow(m_hWnd);
     }
+    // Also where the window was never made.
+    StopBeingTheMainWindow();
+}
+
+// The application forgets its main window with the window, and at the latest
+// with the object.
+void CDialog::StopBeingTheMainWindow() noexcept
+{
+    CWinApp* app = CWinApp::Current();
+    if (app && app->m_pMainWnd == this) {
+        app->m_pMainWnd = nullptr;
+    }
 }
 
 INT_PTR CDialog::DoModal()
@@ -220,10 +232,7 @@ INT_PTR CALLBACK CDialog::DialogProc(HWND window, UINT message, WPARAM wParam, L
     if (message == WM_NCDESTROY) {
         SetWindowLongPtrW(window, DWLP_USER, 0);
         dialog->m_hWnd = nullptr;
-        CWinApp* app = CWinApp::Current();
-        if (app && app->m_pMainWnd == dialog) {
-            app->m_pMainWnd = nullptr;
-        }
+        dialog->StopBeingTheMainWindow();
         return FALSE;
     }
     return dialog->HandleMessage(message, wParam, lParam);

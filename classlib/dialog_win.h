@@ -43,6 +43,7 @@ private:
     INT_PTR HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     INT_PTR Dispatch(UINT message, WPARAM wParam, LPARAM lParam);
     INT_PTR InitDialog();
+    void StopBeingTheMainWindow() noexcept;
     // F1 becomes the help command; true when the message was used up.
     bool PreTranslateMessage(const MSG& message);
 
