@@ -12,6 +12,7 @@ namespace {
 constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 std::atomic<bool> g_progressLineShown{false};
+std::atomic<bool> g_writingStandardOutput{false};
 static_assert(std::atomic<bool>::is_always_lock_free, "read in a signal handler");
 
 void WriteToStandardError(const char* text) noexcept
@@ -33,9 +34,10 @@ void OnInterruption(int signal)
     if (g_progressLineShown) {
         WriteToStandardError("\n");
     }
-    WriteToStandardError(signal == SIGINT    ? "kestrimo-cli: interrupted (SIGINT); nothing half-written is left\n"
-                         : signal == SIGTERM ? "kestrimo-cli: terminated (SIGTERM); nothing half-written is left\n"
-                                             : "kestrimo-cli: hung up (SIGHUP); nothing half-written is left\n");
+    WriteToStandardError(signal == SIGINT    ? "kestrimo-cli: interrupted (SIGINT)"
+                         : signal == SIGTERM ? "kestrimo-cli: terminated (SIGTERM)"
+                                             : "kestrimo-cli: hung up (SIGHUP)");
+    WriteToStandardError(g_writingStandardOutput ? "\n" : "; nothing half-written is left\n");
     _exit(128 + signal);
 }
 
@@ -44,6 +46,11 @@ void OnInterruption(int signal)
 void SetProgressLineShown(bool shown) noexcept
 {
     g_progressLineShown = shown;
+}
+
+void SetWritingStandardOutput() noexcept
+{
+    g_writingStandardOutput = true;
 }
 
 void EndOnInterruption()

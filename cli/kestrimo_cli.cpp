@@ -75,7 +75,11 @@ int ConvertFiles(const Options& options, Messages& messages, long& outputError)
             const DropOutcome outcome = ConvertDroppedFiles(drop, folder, prompts);
             return outcome.folderChosen && outcome.failures == 0 ? 0 : 1;
         },
-        [](const CFileException& error) { return error.GetErrorMessage(); });
+        // The system's text, and the reason where the system gave one.
+        [](const CFileException& error) {
+            return error.m_lOsError != 0 ? error.GetErrorMessage() + u" (" + SystemErrorText(error.m_lOsError) + u")"
+                                         : error.GetErrorMessage();
+        });
     outputError = prompts.OutputError();
     return status;
 }
@@ -93,6 +97,7 @@ int Filter(const Options& options, Messages& messages)
         messages.Line(kCannotWriteOutput + DescribeOpenFailure(output.WhyOpenFailed()));
         return 2;
     }
+    SetWritingStandardOutput();
     ProgressLine progress(messages);
     if (ShowsProgress(options)) {
         progress.Start(u"standard input", input.SizeAtOpen(), input.HasKnownSize());

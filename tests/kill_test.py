@@ -183,6 +183,18 @@ class Interrupted(Scratch):
                             self.assertTrue(lines[0].startswith("kestrimo-cli: "), err)
                     self.assert_whole_or_absent(finished, what)
 
+    def test_in_filter_mode_the_message_claims_nothing_of_what_went_out(self):
+        with open(self.input, "rb") as source:
+            process = subprocess.Popen(command("-"), stdin=source, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                                       preexec_fn=lambda: signal.signal(signal.SIGINT, signal.SIG_DFL))
+            mid_copy = wait_until_read(process, self.input, 0.3)
+            process.send_signal(signal.SIGINT)
+            _, err = process.communicate(timeout=120)
+        self.assertTrue(mid_copy)
+        lines = [line for line in err.decode().splitlines() if not line.startswith("wine: ")]
+        said = "kestrimo-cli: interrupted (Ctrl+C)" if WINE_RUN else "kestrimo-cli: interrupted (SIGINT)"
+        self.assertEqual((process.returncode, lines), (self.expected_status(signal.SIGINT), [said]))
+
     def test_an_old_output_is_gone_too_once_replacing_began(self):
         with open(self.output, "wb") as f:
             f.write(b"old\r\n")
