@@ -113,6 +113,23 @@ TEST_P(TextLoopsTest, FindingTheLineFeedGivesTheFirstOneOrTheCount)
     }
 }
 
+TEST_P(TextLoopsTest, CopyingGivesTheBytesAndTouchesNothingElse)
+{
+    const TextLoops& loops = GetParam();
+    for (std::size_t count = 0; count <= kLongest; ++count) {
+        for (std::size_t at = 0; at < kAlignments; ++at) {
+            const std::vector<unsigned char> source = PlainBytes(at + count, static_cast<std::uint32_t>(count + at));
+            std::vector<unsigned char> target(at + count + 1, 0xAB);
+            loops.copyBytes(source.data() + at, count, target.data() + at);
+            ASSERT_EQ(std::vector<unsigned char>(target.begin() + at, target.begin() + at + count),
+                      std::vector<unsigned char>(source.begin() + at, source.end()))
+                << "count " << count << ", at " << at;
+            ASSERT_EQ(target[at + count], 0xAB) << "written past the end; count " << count;
+            ASSERT_EQ(at == 0 || target[at - 1] == 0xAB, true) << "written before the start; count " << count;
+        }
+    }
+}
+
 TEST_P(TextLoopsTest, NarrowingPlainTextGivesTheBytesBack)
 {
     const TextLoops& loops = GetParam();

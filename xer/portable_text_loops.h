@@ -41,6 +41,13 @@ inline std::size_t PortableFindLineFeed(const unsigned char* bytes, std::size_t 
     return lineFeed ? static_cast<std::size_t>(static_cast<const unsigned char*>(lineFeed) - bytes) : count;
 }
 
+inline void PortableCopyBytes(const unsigned char* bytes, std::size_t count, unsigned char* target)
+{
+    if (count != 0) {
+        std::memcpy(target, bytes, count);
+    }
+}
+
 inline std::size_t PortableWidenToLineFeed(const unsigned char* bytes, std::size_t count, char16_t* characters)
 {
     const std::size_t length = PortableFindLineFeed(bytes, count);
@@ -76,4 +83,4 @@ inline bool PortableNarrowPlainText(const char16_t* text, std::size_t count, uns
 }
 
 inline constexpr TextLoops kPortableTextLoops = {"portable", PortableWidenToLineFeed, PortableNarrowPlainText,
-                                                  PortableFindLineFeed};
+                                                  PortableFindLineFeed, PortableCopyBytes};

@@ -314,7 +314,7 @@ void CStdioFile::WriteBytesAndLineEnd(const unsigned char* bytes, std::size_t le
             Flush();
         }
         const std::size_t run = std::min(length, m_bufferSize - m_position);
-        std::memcpy(m_buffer.get() + m_position, bytes, run);
+        m_loops.copyBytes(bytes, run, m_buffer.get() + m_position);
         m_position += run;
         bytes += run;
         length -= run;

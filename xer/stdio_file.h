@@ -5,7 +5,6 @@
 #include "text_loops.h"
 
 #include <cstddef>
-#include <cstring>
 #include <cstdint>
 #include <memory>
 
@@ -129,7 +128,7 @@ public:
     void WriteByteLine(const ByteLine& line)
     {
         if (line.length + 2 <= m_bufferSize - m_position) {
-            std::memcpy(m_buffer.get() + m_position, line.bytes, line.length);
+            m_loops.copyBytes(line.bytes, line.length, m_buffer.get() + m_position);
             m_position += line.length;
             m_buffer[m_position++] = '\r';
             m_buffer[m_position++] = '\n';

@@ -18,6 +18,9 @@ struct TextLoops {
     bool (*narrowPlainText)(const char16_t* text, std::size_t count, unsigned char* bytes);
     // The position of the first LF among the bytes, or `count` when there is none.
     std::size_t (*findLineFeed)(const unsigned char* bytes, std::size_t count);
+    // target[i] = bytes[i] for every i below count; the two do not overlap. Not the
+    // C library's, which the Windows program takes from a system library of any speed.
+    void (*copyBytes)(const unsigned char* bytes, std::size_t count, unsigned char* target);
 };
 
 const TextLoops& ChosenTextLoops();

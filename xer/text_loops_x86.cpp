@@ -84,6 +84,26 @@ __attribute__((target("sse2"))) std::size_t Sse2FindLineFeed(const unsigned char
     return lineFeeds ? last + FirstMarked(lineFeeds) : count;
 }
 
+__attribute__((target("sse2"))) void CopyGroupSse2(const unsigned char* bytes, unsigned char* target)
+{
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(target), _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes)));
+}
+
+__attribute__((target("sse2"))) void Sse2CopyBytes(const unsigned char* bytes, std::size_t count, unsigned char* target)
+{
+    if (count < kSse2Group) {
+        for (std::size_t i = 0; i < count; ++i) {
+            target[i] = bytes[i];
+        }
+        return;
+    }
+    const std::size_t last = count - kSse2Group;
+    for (std::size_t done = 0; done < last; done += kSse2Group) {
+        CopyGroupSse2(bytes + done, target + done);
+    }
+    CopyGroupSse2(bytes + last, target + last);
+}
+
 // Narrows the group at `text`; a mark wherever it was not plain.
 __attribute__((target("sse2"))) __m128i NarrowGroupSse2(const char16_t* text, unsigned char* bytes)
 {
@@ -156,6 +176,21 @@ __attribute__((target("avx2"))) std::size_t Avx2FindLineFeed(const unsigned char
     return lineFeeds ? last + FirstMarked(lineFeeds) : count;
 }
 
+__attribute__((target("avx2"))) void Avx2CopyBytes(const unsigned char* bytes, std::size_t count, unsigned char* target)
+{
+    if (count < kAvx2Group) {
+        Sse2CopyBytes(bytes, count, target);
+        return;
+    }
+    const std::size_t last = count - kAvx2Group;
+    for (std::size_t done = 0; done < last; done += kAvx2Group) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(target + done),
+                            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + done)));
+    }
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(target + last),
+                        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + last)));
+}
+
 struct NarrowedAvx2 {
     __m256i units;
     __m256i lineFeeds;
@@ -192,8 +227,8 @@ __attribute__((target("avx2"))) bool Avx2NarrowPlainText(const char16_t* text, s
 // From the portable version to the best: those that a processor runs are the first few.
 const TextLoops kX86TextLoops[] = {
     kPortableTextLoops,
-    {"SSE2", Sse2WidenToLineFeed, Sse2NarrowPlainText, Sse2FindLineFeed},
-    {"AVX2", Avx2WidenToLineFeed, Avx2NarrowPlainText, Avx2FindLineFeed},
+    {"SSE2", Sse2WidenToLineFeed, Sse2NarrowPlainText, Sse2FindLineFeed, Sse2CopyBytes},
+    {"AVX2", Avx2WidenToLineFeed, Avx2NarrowPlainText, Avx2FindLineFeed, Avx2CopyBytes},
 };
 
 }  // namespace
