@@ -169,6 +169,100 @@ TEST_P(TextLoopsTest, NarrowingSeesALineFeedOrAWideCharacterAnywhere)
     }
 }
 
+// The lines before a table, found the long way: split at every LF and look at
+// each whole line in turn.
+std::size_t LinesBeforeTableByHand(const std::vector<unsigned char>& bytes, std::size_t at, std::size_t count)
+{
+    std::size_t lineStart = at;
+    for (std::size_t i = at; i < at + count; ++i) {
+        if (bytes[i] != '\n') {
+            continue;
+        }
+        const std::size_t length = i - lineStart;  // CR included
+        const bool endsInCrLf = length >= 1 && bytes[i - 1] == '\r';
+        const bool opensTable = length >= 2 && bytes[lineStart] == '%' &&
+                                (bytes[lineStart + 1] == 'T' || bytes[lineStart + 1] == 't');
+        if (!endsInCrLf || opensTable) {
+            break;
+        }
+        lineStart = i + 1;
+    }
+    return lineStart - at;
+}
+
+// Bytes made of short pieces, most of them ordinary text and well-ended lines,
+// the rest what stops a measure or nearly does, so that CR, LF and "%T" meet every
+// place in a group and at its edges.
+std::vector<unsigned char> LineBytes(std::size_t count, std::uint32_t seed)
+{
+    static const struct {
+        unsigned below;
+        const char* piece;
+    } kPieces[] = {{120, "abc"}, {150, "\r\n"}, {160, "%R\t"}, {166, "%T"}, {170, "%t"},
+                   {176, "\n"},  {182, "\r"},   {188, "%"},    {194, "T"},  {256, "x"}};
+    std::string text;
+    while (text.size() < count) {
+        seed = seed * 1664525u + 1013904223u;
+        const unsigned draw = seed >> 24;
+        for (const auto& piece : kPieces) {
+            if (draw < piece.below) {
+                text += piece.piece;
+                break;
+            }
+        }
+    }
+    text.resize(count);
+    return {text.begin(), text.end()};
+}
+
+TEST_P(TextLoopsTest, MeasuringLinesBeforeATableAgreesWithSplittingThemByHand)
+{
+    const TextLoops& loops = GetParam();
+    for (std::uint32_t seed = 0; seed < 400; ++seed) {
+        for (std::size_t count = 0; count <= kLongest; count += 1 + seed % 5) {
+            const std::size_t at = seed % kAlignments;
+            const std::vector<unsigned char> bytes = LineBytes(at + count, seed * 7919u + static_cast<std::uint32_t>(count));
+            ASSERT_EQ(loops.measureLinesBeforeTable(bytes.data() + at, count), LinesBeforeTableByHand(bytes, at, count))
+                << "seed " << seed << ", count " << count << ", at " << at;
+        }
+    }
+}
+
+// Long runs of well-ended lines, so that a measure crosses many groups, then one
+// line that stops it wherever it stands: a table, a bare LF, or a last line
+// without its LF. A line with CRs of its own passes.
+TEST_P(TextLoopsTest, MeasuringStopsAtTheFirstLineThatDoesNotPass)
+{
+    const TextLoops& loops = GetParam();
+    const std::string kLines = "%R\tabc\r\n\r\n%E x\r\n%%T\r\nT\r\n%\r\n";
+    const struct {
+        const char* stop;
+        bool passes;
+    } kStops[] = {{"%T\tPOBS\r\n", false}, {"%t\r\n", false}, {"%R\n", false}, {"\n", false},
+                  {"%R\r\r\n", true},     {"%Tx", false},     {"%R\r", false}};
+    for (std::size_t before = 0; before <= 120; ++before) {
+        for (const auto& stop : kStops) {
+            std::string text;
+            while (text.size() < before) {
+                text += kLines;
+            }
+            text.resize(before);
+            // Cut to whole lines: the run before the stop is what passes.
+            const std::size_t lastLineFeed = text.rfind('\n');
+            text.resize(lastLineFeed == std::string::npos ? 0 : lastLineFeed + 1);
+            const std::size_t passing = text.size();
+            text += stop.stop;
+            if (text.back() == '\n') {
+                text += "after\r\n";
+            }
+            const std::vector<unsigned char> bytes(text.begin(), text.end());
+            const std::size_t expected = stop.passes ? bytes.size() : passing;
+            ASSERT_EQ(loops.measureLinesBeforeTable(bytes.data(), bytes.size()), expected)
+                << "before " << before << ", stop " << testing::PrintToString(std::string(stop.stop));
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryRunnableVersion, TextLoopsTest, testing::ValuesIn(Runnable()),
                          [](const testing::TestParamInfo<TextLoops>& version) { return std::string(version.param.name); });
 

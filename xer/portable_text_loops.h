@@ -82,5 +82,25 @@ inline bool PortableNarrowPlainText(const char16_t* text, std::size_t count, uns
     return (seen & 0xFF00) == 0;
 }
 
-inline constexpr TextLoops kPortableTextLoops = {"portable", PortableWidenToLineFeed, PortableNarrowPlainText,
-                                                  PortableFindLineFeed, PortableCopyBytes};
+// A line, CR included, LF not, that opens a table: "%T" with T in either case.
+inline bool OpensTable(const unsigned char* line, std::size_t length)
+{
+    return length >= 2 && line[0] == '%' && (line[1] | 0x20) == 't';
+}
+
+inline std::size_t PortableMeasureLinesBeforeTable(const unsigned char* bytes, std::size_t count)
+{
+    std::size_t end = 0;
+    for (;;) {
+        const std::size_t length = PortableFindLineFeed(bytes + end, count - end);
+        if (length == count - end || length == 0 || bytes[end + length - 1] != '\r' ||
+            OpensTable(bytes + end, length)) {
+            return end;
+        }
+        end += length + 1;
+    }
+}
+
+inline constexpr TextLoops kPortableTextLoops = {"portable",           PortableWidenToLineFeed,
+                                                  PortableNarrowPlainText, PortableFindLineFeed,
+                                                  PortableCopyBytes,    PortableMeasureLinesBeforeTable};

@@ -2,9 +2,9 @@
 
 #include <cstddef>
 
-// The two loops that every byte of a cleaned file passes through: bytes widened
+// The loops that every byte of a cleaned file passes through: bytes widened
 // to the characters of a line as the line end is looked for, characters narrowed
-// back to bytes as they are written. A build may hold several versions of them, each for a kind
+// back to bytes as they are written, or bytes measured and copied as they are. A build may hold several versions of them, each for a kind
 // of CPU; the best one that the CPU runs is chosen on first use.
 struct TextLoops {
     const char* name;
@@ -21,6 +21,11 @@ struct TextLoops {
     // target[i] = bytes[i] for every i below count; the two do not overlap. Not the
     // C library's, which the Windows program takes from a system library of any speed.
     void (*copyBytes)(const unsigned char* bytes, std::size_t count, unsigned char* target);
+    // The length of the whole lines at the start of the bytes (which begin a line)
+    // that end in CR LF and do not open with "%T" or "%t": up to just after the LF
+    // of the last of them, or 0. Read at LF and written back with CR LF, such
+    // lines come out as they went in, and none of them opens a table.
+    std::size_t (*measureLinesBeforeTable)(const unsigned char* bytes, std::size_t count);
 };
 
 const TextLoops& ChosenTextLoops();

@@ -12,6 +12,7 @@
 // take the portable loops.
 #include "portable_text_loops.h"
 
+#include <cstdint>
 #include <immintrin.h>
 
 namespace {
@@ -224,11 +225,83 @@ __attribute__((target("avx2"))) bool Avx2NarrowPlainText(const char16_t* text, s
     return _mm256_testz_si256(_mm256_or_si256(high, seen.lineFeeds), _mm256_set1_epi8(-1)) != 0;
 }
 
+// Measuring lines before a table finds the LFs a few groups at a time and looks
+// at each with the byte before it and the two after it: one with no CR before it
+// ends a line that does not come out as it went in, one followed by "%T" or "%t"
+// ends the last line before a table. The first line's own start is looked at
+// once; the bytes that have no two after them in the run take the portable loop.
+
+// The first line opens a table, or is empty and ends in a bare LF.
+bool FirstLineStops(const unsigned char* bytes, std::size_t count)
+{
+    return bytes[0] == '\n' || OpensTable(bytes, count);
+}
+
+// Follows the LFs marked in `lineFeeds` (a bit for each byte from `at` on) in
+// order and moves `end` past each line that they end well. False when one of
+// them stops the measure.
+template <class Marks>
+bool PassLineFeeds(const unsigned char* bytes, std::size_t at, Marks lineFeeds, std::size_t& end)
+{
+    for (; lineFeeds != 0; lineFeeds &= lineFeeds - 1) {
+        const std::size_t lineFeed = at + static_cast<std::size_t>(__builtin_ctzll(lineFeeds));
+        if (bytes[lineFeed - 1] != '\r') {
+            return false;
+        }
+        end = lineFeed + 1;
+        if (bytes[lineFeed + 1] == '%' && (bytes[lineFeed + 2] | 0x20) == 't') {
+            return false;
+        }
+    }
+    return true;
+}
+
+__attribute__((target("sse2"))) std::size_t Sse2MeasureLinesBeforeTable(const unsigned char* bytes,
+                                                                        std::size_t count)
+{
+    constexpr std::size_t kStep = 2 * kSse2Group;
+    if (count < kStep + 3) {
+        return PortableMeasureLinesBeforeTable(bytes, count);
+    }
+    if (FirstLineStops(bytes, count)) {
+        return 0;
+    }
+    std::size_t end = 0;
+    for (std::size_t at = 1; at + kStep + 2 <= count; at += kStep) {
+        const unsigned lineFeeds = LineFeedsInGroupSse2(bytes + at) | LineFeedsInGroupSse2(bytes + at + kSse2Group) << 16;
+        if (!PassLineFeeds(bytes, at, lineFeeds, end)) {
+            return end;
+        }
+    }
+    return end + PortableMeasureLinesBeforeTable(bytes + end, count - end);
+}
+
+__attribute__((target("avx2"))) std::size_t Avx2MeasureLinesBeforeTable(const unsigned char* bytes,
+                                                                        std::size_t count)
+{
+    constexpr std::size_t kStep = 2 * kAvx2Group;
+    if (count < kStep + 3) {
+        return Sse2MeasureLinesBeforeTable(bytes, count);
+    }
+    if (FirstLineStops(bytes, count)) {
+        return 0;
+    }
+    std::size_t end = 0;
+    for (std::size_t at = 1; at + kStep + 2 <= count; at += kStep) {
+        const std::uint64_t lineFeeds =
+            LineFeedsInGroupAvx2(bytes + at) | std::uint64_t{LineFeedsInGroupAvx2(bytes + at + kAvx2Group)} << 32;
+        if (!PassLineFeeds(bytes, at, lineFeeds, end)) {
+            return end;
+        }
+    }
+    return end + PortableMeasureLinesBeforeTable(bytes + end, count - end);
+}
+
 // From the portable version to the best: those that a processor runs are the first few.
 const TextLoops kX86TextLoops[] = {
     kPortableTextLoops,
-    {"SSE2", Sse2WidenToLineFeed, Sse2NarrowPlainText, Sse2FindLineFeed, Sse2CopyBytes},
-    {"AVX2", Avx2WidenToLineFeed, Avx2NarrowPlainText, Avx2FindLineFeed, Avx2CopyBytes},
+    {"SSE2", Sse2WidenToLineFeed, Sse2NarrowPlainText, Sse2FindLineFeed, Sse2CopyBytes, Sse2MeasureLinesBeforeTable},
+    {"AVX2", Avx2WidenToLineFeed, Avx2NarrowPlainText, Avx2FindLineFeed, Avx2CopyBytes, Avx2MeasureLinesBeforeTable},
 };
 
 }  // namespace
