@@ -49,6 +49,27 @@ std::vector<std::string> ReadAllLines(const fs::path& file, std::size_t bufferSi
     return lines;
 }
 
+// The way the filter reads: a line that fits the buffer in place, any other as a CString.
+std::vector<std::string> ReadAllLinesInPlaceWherePossible(const fs::path& file, std::size_t bufferSize)
+{
+    CStdioFile input(bufferSize);
+    EXPECT_TRUE(input.Open(ToCString(file), OpenMode::Read));
+    std::vector<std::string> lines;
+    ByteLine bytes;
+    CString line;
+    for (;;) {
+        if (input.ReadByteLine(bytes)) {
+            lines.emplace_back(reinterpret_cast<const char*>(bytes.bytes), bytes.length);
+        } else if (input.ReadString(line)) {
+            lines.push_back(Narrow(line));
+        } else {
+            break;
+        }
+    }
+    EXPECT_FALSE(input.ReadByteLine(bytes) || input.ReadString(line)) << "the end of the input is final";
+    return lines;
+}
+
 struct ReadCase {
     const char* name;
     std::string bytes;
@@ -62,6 +83,9 @@ void PrintTo(const ReadCase& c, std::ostream* out)
 
 const std::string kLong128(128, 'x');
 const std::string kLong129 = std::string(128, 'y') + "z";
+// Longer than the buffer holds at the smaller sizes, and at the largest.
+const std::string kLong3000(3000, 'm');
+const std::string kLong70000(70000, 'n');
 
 const ReadCase kReadCases[] = {
     {"empty file", "", {}},
@@ -72,6 +96,8 @@ const ReadCase kReadCases[] = {
     {"CR as last byte", "ab\r\ncd\r", {"ab", "cd\r"}},
     {"CR CR LF keeps one CR", "a\r\r\n", {"a\r"}},
     {"lines of 128 and 129", kLong128 + "\r\n" + kLong129 + "\r\n", {kLong128, kLong129}},
+    {"lines longer than the buffer holds", "a\r\n" + kLong3000 + "\r\n" + kLong70000 + "\r\nb\n" + kLong3000,
+     {"a", kLong3000, kLong70000, "b", kLong3000}},
     {"0x1A is an ordinary byte", "ab\x1a" "cd\r\nef\r\n", {"ab\x1a" "cd", "ef"}},
     {"NUL is an ordinary byte", std::string("ab\0cd\r\nef\r\n", 11), {std::string("ab\0cd", 5), "ef"}},
     {"line that starts with NUL", std::string("\0ab\r\nef\r\n", 9), {std::string("\0ab", 3), "ef"}},
@@ -86,6 +112,8 @@ TEST_P(ReadString, DeliversTheLinesAtEveryBufferSize)
     WriteBytes(folder / "in.xer", GetParam().bytes);
     for (std::size_t size : kBufferSizes) {
         EXPECT_EQ(ReadAllLines(folder / "in.xer", size), GetParam().lines) << "buffer size " << size;
+        EXPECT_EQ(ReadAllLinesInPlaceWherePossible(folder / "in.xer", size), GetParam().lines)
+            << "in place, buffer size " << size;
     }
 }
 

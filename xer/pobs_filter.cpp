@@ -57,9 +57,9 @@ State NextState(State state, const Line& line)
 void CopyWithoutPobs(CStdioFile& input, CStdioFile& output)
 {
     State state = State::Copying;
-    // Between two files read and written one byte a character, a line whose
-    // bytes lie whole in the block at hand goes across as it is; any other line
-    // is read as a CString and written back.
+    // Between two files read and written one byte a character, a line that fits
+    // the input's buffer goes across as it is; a longer one, or a last line
+    // without an LF, is read as a CString and written back.
     const bool bytesToBytes = output.GetEncoding() == TextEncoding::Bytes;
     ByteLine bytes;
     CString line;

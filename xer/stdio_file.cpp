@@ -16,6 +16,10 @@ void ReportToStandardError(const CString& message)
 
 DestructorFailureReporter g_reportDestructorFailure = ReportToStandardError;
 
+// Blocks that an input's buffer holds: lines up to 15 blocks long are read whole
+// in it, which is almost every line of an export; a longer one is read across blocks.
+constexpr std::size_t kBlocksHeld = 16;
+
 // The file part of a path as the compiler wrote it, whichever separator it used.
 const char16_t* SourceFileName(const char16_t* path)
 {
@@ -37,7 +41,7 @@ void SetDestructorFailureReporter(DestructorFailureReporter reporter)
 
 CStdioFile::CStdioFile(std::size_t bufferSize)
     : m_loops(ChosenTextLoops()), m_bufferSize(bufferSize == 0 ? 1 : bufferSize),
-      m_buffer(new unsigned char[m_bufferSize + 1])
+      m_capacity(kBlocksHeld * m_bufferSize), m_buffer(new unsigned char[m_capacity])
 {
 }
 
@@ -160,6 +164,33 @@ bool CStdioFile::ReadBlock(unsigned char* into, std::size_t size, std::size_t& g
     return true;
 }
 
+// Reads the next block in after the bytes not yet taken, so that a line begun in
+// the block before lies whole in the buffer; those bytes move to its start when
+// the room after them is less than a block. False, with nothing read, at the end
+// of the input or when the buffer has no room for another block beside them.
+bool CStdioFile::ReadBlockAfterRest()
+{
+    const std::size_t rest = m_end - m_position;
+    if (m_atEnd || m_capacity - rest < m_bufferSize) {
+        return false;
+    }
+    if (m_capacity - m_end < m_bufferSize) {
+        std::memmove(m_buffer.get(), m_buffer.get() + m_position, rest);
+        m_position = 0;
+        m_end = rest;
+    }
+    std::size_t got = 0;
+    if (!ReadBlock(m_buffer.get() + m_end, m_bufferSize, got)) {
+        ThrowReadError(m_file.LastError());
+    }
+    if (got == 0) {
+        m_atEnd = true;
+        return false;
+    }
+    m_end += got;
+    return true;
+}
+
 bool CStdioFile::ReadLineAcrossBlocks(CString& line)
 {
     if (m_encoding != TextEncoding::Bytes) {
@@ -167,8 +198,11 @@ bool CStdioFile::ReadLineAcrossBlocks(CString& line)
     }
     line.Empty();
     bool delivered = false;
-    while (!m_atEnd) {
+    for (;;) {
         if (m_position == m_end) {
+            if (m_atEnd) {
+                break;
+            }
             std::size_t got = 0;
             if (!ReadBlock(m_buffer.get(), m_bufferSize, got)) {
                 ThrowReadError(m_file.LastError());

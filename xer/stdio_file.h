@@ -46,7 +46,7 @@ struct ByteLine {
 // byte a character, whatever the code page. Reading splits at LF and drops a CR
 // directly before an LF; writing turns every LF into CR LF. Every other
 // character, NUL and 0x1A included, passes unchanged. The file is read and
-// written in blocks of one buffer; nothing is flushed per line.
+// written in blocks of the buffer size; nothing is flushed per line.
 //
 // ReadString raises CFileException::genericException, WriteString and Close
 // raise CFileException::diskFull; Open reports failure by its result, and
@@ -101,26 +101,33 @@ public:
     }
 
     // The next line where the file is read one byte a character and the whole
-    // line, with its LF, lies in the block at hand: true, and `line` shows it in
-    // place, without a character made of any byte. False otherwise, and nothing
-    // was taken: ReadString then takes the line.
-    bool ReadByteLine(ByteLine& line) noexcept
+    // line, with its LF, fits the buffer: true, and `line` shows it in place,
+    // without a character made of any byte. False otherwise (also at the end of
+    // the input, or where the last line has no LF), and nothing was taken:
+    // ReadString then takes the line.
+    bool ReadByteLine(ByteLine& line)
     {
-        if (m_encoding != TextEncoding::Bytes || m_position == m_end) {
+        if (m_encoding != TextEncoding::Bytes) {
             return false;
         }
-        const unsigned char* start = m_buffer.get() + m_position;
-        const std::size_t available = m_end - m_position;
-        std::size_t length = m_loops.findLineFeed(start, available);
-        if (length == available) {
-            return false;
+        std::size_t searched = 0;  // bytes of the line known to hold no LF
+        for (;;) {
+            const unsigned char* start = m_buffer.get() + m_position;
+            const std::size_t available = m_end - m_position;
+            std::size_t length = searched + m_loops.findLineFeed(start + searched, available - searched);
+            if (length != available) {
+                m_position += length + 1;
+                if (length != 0 && start[length - 1] == '\r') {
+                    --length;
+                }
+                line = {start, length};
+                return true;
+            }
+            if (!ReadBlockAfterRest()) {
+                return false;
+            }
+            searched = available;
         }
-        m_position += length + 1;
-        if (length != 0 && start[length - 1] == '\r') {
-            --length;
-        }
-        line = {start, length};
-        return true;
     }
 
     // Writes a line that ReadByteLine gave, and a line end, to a file written one
@@ -173,6 +180,7 @@ private:
     bool Begin(OpenMode mode, TextEncoding encoding);
     bool DetectEncoding();
     bool ReadBlock(unsigned char* into, std::size_t size, std::size_t& got);
+    bool ReadBlockAfterRest();
     bool ReadUnitLine(CString& line);
     bool ReadLineAcrossBlocks(CString& line);
     void WriteBytesAndLineEnd(const unsigned char* bytes, std::size_t length);
@@ -188,8 +196,10 @@ private:
     const TextLoops& m_loops;
     OsFile m_file;
     CString m_fullPath;
-    std::size_t m_bufferSize;
-    // One byte more than a block: reading UTF-16 keeps half a unit before the next block.
+    std::size_t m_bufferSize;  // a block
+    // Several blocks: a line begun in one block is read on beside the next, and
+    // reading UTF-16 keeps half a unit before the next block.
+    std::size_t m_capacity;
     std::unique_ptr<unsigned char[]> m_buffer;
     std::size_t m_position = 0;  // reading: next byte; writing: bytes held
     std::size_t m_end = 0;       // reading: bytes in the buffer
