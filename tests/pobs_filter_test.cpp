@@ -16,7 +16,7 @@ TEST_P(GoldenCaseTest, FilterWritesTheExpectedBytes)
 {
     ScratchFolder folder;
     WriteBytes(folder / "in.xer", GetParam().input);
-    for (std::size_t bufferSize : {std::size_t{1}, std::size_t{3}, CStdioFile::kBufferSize}) {
+    for (std::size_t bufferSize : {std::size_t{1}, std::size_t{3}, std::size_t{37}, CStdioFile::kBufferSize}) {
         fs::remove(folder / "out.xer");
         CStdioFile input(bufferSize);
         CStdioFile output(bufferSize);

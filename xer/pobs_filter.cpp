@@ -57,19 +57,26 @@ State NextState(State state, const Line& line)
 void CopyWithoutPobs(CStdioFile& input, CStdioFile& output)
 {
     State state = State::Copying;
-    // Between two files read and written one byte a character, a line that fits
-    // the input's buffer goes across as it is; a longer one, or a last line
-    // without an LF, is read as a CString and written back.
+    // Between two files read and written one byte a character, the lines of a
+    // copied table that lie whole in the input's buffer go across together, and a
+    // line that fits the input's buffer goes across as it is; a longer one, or a
+    // last line without an LF, is read as a CString and written back.
     const bool bytesToBytes = output.GetEncoding() == TextEncoding::Bytes;
+    ByteLines lines;
     ByteLine bytes;
     CString line;
     for (;;) {
-        if (bytesToBytes && input.ReadByteLine(bytes)) {
-            state = NextState(state, bytes);
-            if (state == State::Copying) {
-                output.WriteByteLine(bytes);
+        if (bytesToBytes) {
+            if (state == State::Copying && input.ReadLinesBeforeTable(lines)) {
+                output.WriteByteLines(lines);
             }
-            continue;
+            if (input.ReadByteLine(bytes)) {
+                state = NextState(state, bytes);
+                if (state == State::Copying) {
+                    output.WriteByteLine(bytes);
+                }
+                continue;
+            }
         }
         if (!input.ReadString(line)) {
             return;

@@ -343,6 +343,13 @@ void CStdioFile::Write(const char16_t* text, std::size_t length)
 
 void CStdioFile::WriteBytesAndLineEnd(const unsigned char* bytes, std::size_t length)
 {
+    WriteBytes(bytes, length);
+    PutByte('\r');
+    PutByte('\n');
+}
+
+void CStdioFile::WriteBytes(const unsigned char* bytes, std::size_t length)
+{
     while (length != 0) {
         if (m_position == m_bufferSize) {
             Flush();
@@ -353,8 +360,6 @@ void CStdioFile::WriteBytesAndLineEnd(const unsigned char* bytes, std::size_t le
         bytes += run;
         length -= run;
     }
-    PutByte('\r');
-    PutByte('\n');
 }
 
 void CStdioFile::WriteUnits(const char16_t* text, std::size_t length)

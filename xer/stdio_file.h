@@ -36,6 +36,13 @@ struct ByteLine {
     char16_t operator[](std::size_t index) const noexcept { return bytes[index]; }
 };
 
+// Whole lines of a file read one byte a character, each with its line end, as
+// they lie in the file's buffer. Valid until the file is read again.
+struct ByteLines {
+    const unsigned char* bytes;
+    std::size_t length;
+};
+
 // A text line file: one file opened for reading lines or for writing text.
 //
 // A file is read as UTF-16 when it starts with a byte-order mark (FF FE or
@@ -130,6 +137,30 @@ public:
         }
     }
 
+    // The lines at the reading position that lie whole in the buffer, end
+    // in CR LF and do not open with "%T", where the file is read one byte a
+    // character: true, and `lines` shows them in place. False when the next line is
+    // not one of them, and nothing was taken. Read and written one by one, these
+    // lines would come out as they went in, and none of them opens a table.
+    bool ReadLinesBeforeTable(ByteLines& lines) noexcept
+    {
+        if (m_encoding != TextEncoding::Bytes || m_position == m_end) {
+            return false;
+        }
+        const unsigned char* start = m_buffer.get() + m_position;
+        const std::size_t length = m_loops.measureLinesBeforeTable(start, m_end - m_position);
+        if (length == 0) {
+            return false;
+        }
+        m_position += length;
+        lines = {start, length};
+        return true;
+    }
+
+    // Writes lines that ReadLinesBeforeTable gave to a file written one byte a
+    // character, as they are.
+    void WriteByteLines(const ByteLines& lines) { WriteBytes(lines.bytes, lines.length); }
+
     // Writes a line that ReadByteLine gave, and a line end, to a file written one
     // byte a character: the same bytes as WriteString of the line and of "\n".
     void WriteByteLine(const ByteLine& line)
@@ -183,6 +214,7 @@ private:
     bool ReadBlockAfterRest();
     bool ReadUnitLine(CString& line);
     bool ReadLineAcrossBlocks(CString& line);
+    void WriteBytes(const unsigned char* bytes, std::size_t length);
     void WriteBytesAndLineEnd(const unsigned char* bytes, std::size_t length);
     void WriteTerminated(const char16_t* text);
     void Write(const char16_t* text, std::size_t length);
