@@ -25,7 +25,7 @@ protected:
     ~ReadObserver() = default;
 };
 
-// A line of a file read one byte a character, as it lies in the file's block:
+// A line of a file read one byte a character, as it lies in the file's buffer:
 // its bytes without the line end. Valid until the file is read again. It has
 // the shape of a CString, so that the same rules can look at both.
 struct ByteLine {
