@@ -12,7 +12,6 @@
 // take the portable loops.
 #include "portable_text_loops.h"
 
-#include <cstdint>
 #include <immintrin.h>
 
 namespace {
@@ -240,11 +239,10 @@ bool FirstLineStops(const unsigned char* bytes, std::size_t count)
 // Follows the LFs marked in `lineFeeds` (a bit for each byte from `at` on) in
 // order and moves `end` past each line that they end well. False when one of
 // them stops the measure.
-template <class Marks>
-bool PassLineFeeds(const unsigned char* bytes, std::size_t at, Marks lineFeeds, std::size_t& end)
+bool PassLineFeeds(const unsigned char* bytes, std::size_t at, unsigned lineFeeds, std::size_t& end)
 {
     for (; lineFeeds != 0; lineFeeds &= lineFeeds - 1) {
-        const std::size_t lineFeed = at + static_cast<std::size_t>(__builtin_ctzll(lineFeeds));
+        const std::size_t lineFeed = at + FirstMarked(lineFeeds);
         if (bytes[lineFeed - 1] != '\r') {
             return false;
         }
@@ -288,9 +286,11 @@ __attribute__((target("avx2"))) std::size_t Avx2MeasureLinesBeforeTable(const un
     }
     std::size_t end = 0;
     for (std::size_t at = 1; at + kStep + 2 <= count; at += kStep) {
-        const std::uint64_t lineFeeds =
-            LineFeedsInGroupAvx2(bytes + at) | std::uint64_t{LineFeedsInGroupAvx2(bytes + at + kAvx2Group)} << 32;
-        if (!PassLineFeeds(bytes, at, lineFeeds, end)) {
+        // Two groups at a time, with one test where neither holds an LF, which is most.
+        const unsigned first = LineFeedsInGroupAvx2(bytes + at);
+        const unsigned second = LineFeedsInGroupAvx2(bytes + at + kAvx2Group);
+        if ((first | second) != 0 && (!PassLineFeeds(bytes, at, first, end) ||
+                                      !PassLineFeeds(bytes, at + kAvx2Group, second, end))) {
             return end;
         }
     }
