@@ -92,6 +92,7 @@ __attribute__((target("sse2"))) void CopyGroupSse2(const unsigned char* bytes, u
 __attribute__((target("sse2"))) void Sse2CopyBytes(const unsigned char* bytes, std::size_t count, unsigned char* target)
 {
     if (count < kSse2Group) {
+        // Inline, where the portable version would call the C library.
         for (std::size_t i = 0; i < count; ++i) {
             target[i] = bytes[i];
         }
@@ -247,7 +248,7 @@ bool PassLineFeeds(const unsigned char* bytes, std::size_t at, unsigned lineFeed
             return false;
         }
         end = lineFeed + 1;
-        if (bytes[lineFeed + 1] == '%' && (bytes[lineFeed + 2] | 0x20) == 't') {
+        if (OpensTable(bytes + end, 2)) {  // the two bytes after every LF here lie in the run
             return false;
         }
     }
