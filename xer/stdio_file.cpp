@@ -128,7 +128,7 @@ bool CStdioFile::DetectEncoding()
     if (m_file.HasKnownSize() && (m_file.SizeAtOpen() < 2 || m_file.SizeAtOpen() % 2 != 0)) {
         return true;
     }
-    // The buffer holds one byte more than a block, so two bytes even at one byte a block.
+    // The buffer holds several blocks, so two bytes even at one byte a block.
     const std::size_t room = std::max<std::size_t>(m_bufferSize, 2);
     while (m_end < 2) {
         std::size_t got = 0;

@@ -90,7 +90,7 @@ public:
     // of the input; from then on every call returns false.
     bool ReadString(CString& line)
     {
-        // Most lines lie whole in the block at hand: they take the short way.
+        // Most lines lie whole in the buffer: they take the short way.
         if (m_encoding == TextEncoding::Bytes && m_position != m_end) {
             const std::size_t available = m_end - m_position;
             char16_t* characters = line.GetBufferSetLength(available);

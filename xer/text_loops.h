@@ -4,8 +4,9 @@
 
 // The loops that every byte of a cleaned file passes through: bytes widened
 // to the characters of a line as the line end is looked for, characters narrowed
-// back to bytes as they are written, or bytes measured and copied as they are. A build may hold several versions of them, each for a kind
-// of CPU; the best one that the CPU runs is chosen on first use.
+// back to bytes as they are written, or bytes measured and copied as they are.
+// A build may hold several versions of them, each for a kind of CPU; the best one
+// that the CPU runs is chosen on first use.
 struct TextLoops {
     const char* name;
     // Widens the bytes up to the first LF (characters[i] = bytes[i]) and returns
