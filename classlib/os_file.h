@@ -90,6 +90,10 @@ struct FileHandleTraits {
     static bool Close(Handle handle) noexcept;
 };
 
+// Writes all `size` bytes to `handle`, however many calls the system takes for
+// them: 0, or the error that stopped it (a full disk where the system took no more).
+long WriteAll(FileHandleTraits::Handle handle, const void* data, std::size_t size);
+
 #ifdef _WIN32
 struct OpenFileState {
     bool markedForDeletion = false;  // an unfinished output: the system deletes it when its handle closes

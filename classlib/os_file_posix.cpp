@@ -459,20 +459,28 @@ bool OsFile::Read(void* buffer, std::size_t size, std::size_t& got)
     }
 }
 
-bool OsFile::Write(const void* data, std::size_t size)
+long WriteAll(int handle, const void* data, std::size_t size)
 {
     const char* bytes = static_cast<const char*>(data);
     while (size != 0) {
-        const ssize_t n = write(m_handle.Get(), bytes, size);
+        const ssize_t n = write(handle, bytes, size);
         if (n < 0 && errno == EINTR) {
             continue;
         }
         if (n <= 0) {
-            m_lastError = n < 0 ? errno : ENOSPC;
-            return false;
+            return n < 0 ? errno : ENOSPC;
         }
         bytes += n;
         size -= static_cast<std::size_t>(n);
+    }
+    return 0;
+}
+
+bool OsFile::Write(const void* data, std::size_t size)
+{
+    if (const long error = WriteAll(m_handle.Get(), data, size)) {
+        m_lastError = error;
+        return false;
     }
     return true;
 }

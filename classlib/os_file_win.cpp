@@ -318,15 +318,19 @@ bool OsFile::Read(void* buffer, std::size_t size, std::size_t& got)
     return true;
 }
 
-bool OsFile::Write(const void* data, std::size_t size)
+long WriteAll(HANDLE handle, const void* data, std::size_t size)
 {
     DWORD written = 0;
-    if (!WriteFile(m_handle.Get(), data, static_cast<DWORD>(size), &written, nullptr)) {
-        m_lastError = static_cast<long>(GetLastError());
-        return false;
+    if (!WriteFile(handle, data, static_cast<DWORD>(size), &written, nullptr)) {
+        return static_cast<long>(GetLastError());
     }
-    if (written != size) {
-        m_lastError = ERROR_DISK_FULL;
+    return written == size ? 0 : ERROR_DISK_FULL;
+}
+
+bool OsFile::Write(const void* data, std::size_t size)
+{
+    if (const long error = WriteAll(m_handle.Get(), data, size)) {
+        m_lastError = error;
         return false;
     }
     return true;

@@ -1,5 +1,6 @@
 #include "console.h"
 
+#include "classlib/os_file.h"
 #include "classlib/utf8.h"
 
 #include <cerrno>
@@ -23,23 +24,10 @@ int DescriptorOf(Channel channel)
     return STDERR_FILENO;
 }
 
-long WriteAll(int descriptor, const CString& text)
+long WriteText(int descriptor, const CString& text)
 {
     const std::string bytes = ToUtf8(text);
-    const char* next = bytes.data();
-    std::size_t left = bytes.size();
-    while (left != 0) {
-        const ssize_t written = write(descriptor, next, left);
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            return written < 0 ? errno : ENOSPC;
-        }
-        next += written;
-        left -= static_cast<std::size_t>(written);
-    }
-    return 0;
+    return WriteAll(descriptor, bytes.data(), bytes.size());
 }
 
 }  // namespace
@@ -51,7 +39,7 @@ bool IsTerminal(Channel channel)
 
 long Write(Channel channel, const CString& text)
 {
-    return WriteAll(DescriptorOf(channel), text);
+    return WriteText(DescriptorOf(channel), text);
 }
 
 long CloseStandardOutput()
@@ -74,7 +62,7 @@ bool Terminal::Open()
 
 void Terminal::Write(const CString& text)
 {
-    WriteAll(m_output.Get(), text);
+    WriteText(m_output.Get(), text);
 }
 
 bool Terminal::ReadLine(CString& line)

@@ -1,5 +1,6 @@
 #include "console.h"
 
+#include "classlib/os_file.h"
 #include "classlib/utf8.h"
 #include "classlib/wide_win.h"
 
@@ -33,8 +34,8 @@ long WriteTo(HANDLE handle, const CString& text)
     if (handle == nullptr || handle == INVALID_HANDLE_VALUE) {
         return ERROR_INVALID_HANDLE;
     }
-    DWORD written = 0;
     if (IsConsole(handle)) {
+        DWORD written = 0;
         const DWORD length = static_cast<DWORD>(text.GetLength());
         if (!WriteConsoleW(handle, WideText(text), length, &written, nullptr)) {
             return static_cast<long>(GetLastError());
@@ -42,10 +43,7 @@ long WriteTo(HANDLE handle, const CString& text)
         return 0;
     }
     const std::string bytes = ToUtf8(text);
-    if (!WriteFile(handle, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr)) {
-        return static_cast<long>(GetLastError());
-    }
-    return written == bytes.size() ? 0 : ERROR_DISK_FULL;
+    return WriteAll(handle, bytes.data(), bytes.size());
 }
 
 }  // namespace
