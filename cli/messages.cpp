@@ -1,5 +1,6 @@
 #include "messages.h"
 
+#include "classlib/utf8.h"
 #include "console.h"
 #include "interruption.h"
 
@@ -18,16 +19,6 @@ CString Spaces(std::size_t count)
         spaces += u" ";
     }
     return spaces;
-}
-
-CString FromAscii(const char* text)
-{
-    CString result;
-    for (; *text != '\0'; ++text) {
-        const char16_t c = static_cast<unsigned char>(*text);
-        result.Append(&c, 1);
-    }
-    return result;
 }
 
 }  // namespace
@@ -90,7 +81,7 @@ CString ProgressText(const CString& name, std::uint64_t done, std::uint64_t size
     } else {
         std::snprintf(figures, sizeof(figures), ": %.1f MB, %.1f MB/s", megabytes, speed);
     }
-    const CString tail = FromAscii(figures);
+    const CString tail = FromUtf8(figures);
     if (columns == 0 || name.GetLength() + tail.GetLength() < columns) {
         return name + tail;
     }
