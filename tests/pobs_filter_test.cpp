@@ -16,15 +16,23 @@ TEST_P(GoldenCaseTest, FilterWritesTheExpectedBytes)
 {
     ScratchFolder folder;
     WriteBytes(folder / "in.xer", GetParam().input);
-    for (std::size_t bufferSize : {std::size_t{1}, std::size_t{3}, std::size_t{37}, CStdioFile::kBufferSize}) {
+    // Blocks of other sizes on the two sides move the output's block boundaries
+    // across the lines that go over together.
+    const struct {
+        std::size_t input;
+        std::size_t output;
+    } kBufferSizes[] = {{1, 1}, {3, 3}, {37, 37}, {CStdioFile::kBufferSize, CStdioFile::kBufferSize},
+                        {CStdioFile::kBufferSize, 70}, {70, CStdioFile::kBufferSize}, {100, 3}};
+    for (const auto& bufferSize : kBufferSizes) {
         fs::remove(folder / "out.xer");
-        CStdioFile input(bufferSize);
-        CStdioFile output(bufferSize);
+        CStdioFile input(bufferSize.input);
+        CStdioFile output(bufferSize.output);
         ASSERT_TRUE(input.Open(ToCString(folder / "in.xer"), OpenMode::Read));
         ASSERT_TRUE(output.Open(ToCString(folder / "out.xer"), OpenMode::Create, input.GetEncoding()));
         CopyWithoutPobs(input, output);
         output.Close();
-        EXPECT_EQ(ReadBytes(folder / "out.xer"), GetParam().expected) << "buffer size " << bufferSize;
+        EXPECT_EQ(ReadBytes(folder / "out.xer"), GetParam().expected)
+            << "buffer sizes " << bufferSize.input << " and " << bufferSize.output;
     }
 }
 

@@ -215,15 +215,41 @@ std::vector<unsigned char> LineBytes(std::size_t count, std::uint32_t seed)
     return {text.begin(), text.end()};
 }
 
-TEST_P(TextLoopsTest, MeasuringLinesBeforeATableAgreesWithSplittingThemByHand)
+// Copies the lines before a table into a target of its own, guarded on both
+// sides, and checks that the lines measured went across and nothing outside the
+// run was touched; returns their length.
+std::size_t CopyLinesBeforeTable(const TextLoops& loops, const unsigned char* bytes, std::size_t count)
+{
+    constexpr std::size_t kGuard = 40;
+    constexpr unsigned char kUntouched = 0xA5;
+    std::vector<unsigned char> target(kGuard + count + kGuard, kUntouched);
+    const std::size_t length = loops.copyLinesBeforeTable(bytes, count, target.data() + kGuard);
+    EXPECT_LE(length, count);
+    for (std::size_t i = 0; i < length && i < count; ++i) {
+        if (target[kGuard + i] != bytes[i]) {
+            ADD_FAILURE() << "byte " << i << " of " << length << " copied wrong";
+            break;
+        }
+    }
+    for (std::size_t i = 0; i < kGuard; ++i) {
+        if (target[i] != kUntouched || target[kGuard + count + i] != kUntouched) {
+            ADD_FAILURE() << "stored outside the run";
+            break;
+        }
+    }
+    return length;
+}
+
+TEST_P(TextLoopsTest, CopyingLinesBeforeATableAgreesWithSplittingThemByHand)
 {
     const TextLoops& loops = GetParam();
     for (std::uint32_t seed = 0; seed < 400; ++seed) {
         for (std::size_t count = 0; count <= kLongest; count += 1 + seed % 5) {
             const std::size_t at = seed % kAlignments;
             const std::vector<unsigned char> bytes = LineBytes(at + count, seed * 7919u + static_cast<std::uint32_t>(count));
-            ASSERT_EQ(loops.measureLinesBeforeTable(bytes.data() + at, count), LinesBeforeTableByHand(bytes, at, count))
+            ASSERT_EQ(CopyLinesBeforeTable(loops, bytes.data() + at, count), LinesBeforeTableByHand(bytes, at, count))
                 << "seed " << seed << ", count " << count << ", at " << at;
+            ASSERT_FALSE(HasFailure()) << "seed " << seed << ", count " << count << ", at " << at;
         }
     }
 }
@@ -231,7 +257,7 @@ TEST_P(TextLoopsTest, MeasuringLinesBeforeATableAgreesWithSplittingThemByHand)
 // Long runs of well-ended lines, so that a measure crosses many groups, then one
 // line that stops it wherever it stands: a table, a bare LF, or a last line
 // without its LF. A line with CRs of its own passes.
-TEST_P(TextLoopsTest, MeasuringStopsAtTheFirstLineThatDoesNotPass)
+TEST_P(TextLoopsTest, CopyingStopsAtTheFirstLineThatDoesNotPass)
 {
     const TextLoops& loops = GetParam();
     const std::string kLines = "%R\tabc\r\n\r\n%E x\r\n%%T\r\nT\r\n%\r\n";
@@ -257,8 +283,9 @@ TEST_P(TextLoopsTest, MeasuringStopsAtTheFirstLineThatDoesNotPass)
             }
             const std::vector<unsigned char> bytes(text.begin(), text.end());
             const std::size_t expected = stop.passes ? bytes.size() : passing;
-            ASSERT_EQ(loops.measureLinesBeforeTable(bytes.data(), bytes.size()), expected)
+            ASSERT_EQ(CopyLinesBeforeTable(loops, bytes.data(), bytes.size()), expected)
                 << "before " << before << ", stop " << testing::PrintToString(std::string(stop.stop));
+            ASSERT_FALSE(HasFailure()) << "before " << before;
         }
     }
 }

@@ -62,13 +62,12 @@ void CopyWithoutPobs(CStdioFile& input, CStdioFile& output)
     // line that fits the input's buffer goes across as it is; a longer one, or a
     // last line without an LF, is read as a CString and written back.
     const bool bytesToBytes = output.GetEncoding() == TextEncoding::Bytes;
-    ByteLines lines;
     ByteLine bytes;
     CString line;
     for (;;) {
         if (bytesToBytes) {
-            if (state == State::Copying && input.ReadLinesBeforeTable(lines)) {
-                output.WriteByteLines(lines);
+            if (state == State::Copying) {
+                input.CopyLinesBeforeTable(output);
             }
             if (input.ReadByteLine(bytes)) {
                 state = NextState(state, bytes);

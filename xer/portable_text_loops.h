@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstring>
 
-// The portable loops: the version that every build holds, and what the
+// The portable loops: the version that every build holds, and some of what the
 // processor-specific versions use for runs too short for their groups.
 //
 // They handle characters in runs that the compiler turns into
@@ -88,11 +88,13 @@ inline bool OpensTable(const unsigned char* line, std::size_t length)
     return length >= 2 && line[0] == '%' && (line[1] | 0x20) == 't';
 }
 
-inline std::size_t PortableMeasureLinesBeforeTable(const unsigned char* bytes, std::size_t count)
+// The lines before a table measured one at a time, each LF found by `findLineFeed`.
+inline std::size_t MeasureLinesBeforeTable(const unsigned char* bytes, std::size_t count,
+                                           std::size_t (*findLineFeed)(const unsigned char*, std::size_t))
 {
     std::size_t end = 0;
     for (;;) {
-        const std::size_t length = PortableFindLineFeed(bytes + end, count - end);
+        const std::size_t length = findLineFeed(bytes + end, count - end);
         if (length == count - end || length == 0 || bytes[end + length - 1] != '\r' ||
             OpensTable(bytes + end, length)) {
             return end;
@@ -101,6 +103,13 @@ inline std::size_t PortableMeasureLinesBeforeTable(const unsigned char* bytes, s
     }
 }
 
+inline std::size_t PortableCopyLinesBeforeTable(const unsigned char* bytes, std::size_t count, unsigned char* target)
+{
+    const std::size_t length = MeasureLinesBeforeTable(bytes, count, PortableFindLineFeed);
+    PortableCopyBytes(bytes, length, target);
+    return length;
+}
+
 inline constexpr TextLoops kPortableTextLoops = {"portable",           PortableWidenToLineFeed,
                                                   PortableNarrowPlainText, PortableFindLineFeed,
-                                                  PortableCopyBytes,    PortableMeasureLinesBeforeTable};
+                                                  PortableCopyBytes,    PortableCopyLinesBeforeTable};

@@ -98,7 +98,7 @@ bool CStdioFile::OpenStandard(StandardStream stream, const CString& name, TextEn
 bool CStdioFile::Begin(OpenMode mode, TextEncoding encoding)
 {
     m_writing = mode != OpenMode::Read;
-    m_position = m_end = 0;
+    m_position = m_end = m_blockStart = 0;
     m_atEnd = false;
     m_bytesRead = 0;
     m_encoding = TextEncoding::Bytes;
@@ -312,12 +312,12 @@ void CStdioFile::Write(const char16_t* text, std::size_t length)
         return;
     }
     while (length != 0) {
-        if (m_position == m_bufferSize) {
+        if (RoomInBlock() == 0) {
             Flush();
         }
-        // Narrow a run that fits the buffer in one pass, then look at what it held:
+        // Narrow a run that fits the block in one pass, then look at what it held:
         // almost always no LF and nothing above U+00FF, and the run stands.
-        const std::size_t run = std::min(length, m_bufferSize - m_position);
+        const std::size_t run = std::min(length, RoomInBlock());
         std::size_t plain = run;
         if (!m_loops.narrowPlainText(text, run, m_buffer.get() + m_position)) {
             plain = 0;
@@ -341,6 +341,36 @@ void CStdioFile::Write(const char16_t* text, std::size_t length)
     }
 }
 
+void CStdioFile::CopyLinesBeforeTable(CStdioFile& output)
+{
+    if (m_encoding != TextEncoding::Bytes || output.m_encoding != TextEncoding::Bytes) {
+        return;
+    }
+    // The lines go straight into the output's buffer, past the block being filled
+    // where they are longer; the whole blocks are written from there. What is
+    // held moves to the front only when the room after it is short.
+    for (;;) {
+        const std::size_t available = m_end - m_position;
+        if (output.m_capacity - output.m_position < available && output.m_blockStart != 0) {
+            const std::size_t held = output.m_position - output.m_blockStart;
+            std::memmove(output.m_buffer.get(), output.m_buffer.get() + output.m_blockStart, held);
+            output.m_blockStart = 0;
+            output.m_position = held;
+        }
+        const std::size_t room = output.m_capacity - output.m_position;
+        const std::size_t length = m_loops.copyLinesBeforeTable(
+            m_buffer.get() + m_position, std::min(available, room), output.m_buffer.get() + output.m_position);
+        m_position += length;
+        output.m_position += length;
+        output.WriteWholeBlocks();
+        // Stopped by a line or by the end of what is held; where the output's
+        // buffer was the shorter, the lines after it go on from the front.
+        if (length == 0 || room >= available) {
+            return;
+        }
+    }
+}
+
 void CStdioFile::WriteBytesAndLineEnd(const unsigned char* bytes, std::size_t length)
 {
     WriteBytes(bytes, length);
@@ -351,10 +381,10 @@ void CStdioFile::WriteBytesAndLineEnd(const unsigned char* bytes, std::size_t le
 void CStdioFile::WriteBytes(const unsigned char* bytes, std::size_t length)
 {
     while (length != 0) {
-        if (m_position == m_bufferSize) {
+        if (RoomInBlock() == 0) {
             Flush();
         }
-        const std::size_t run = std::min(length, m_bufferSize - m_position);
+        const std::size_t run = std::min(length, RoomInBlock());
         m_loops.copyBytes(bytes, run, m_buffer.get() + m_position);
         m_position += run;
         bytes += run;
@@ -387,18 +417,37 @@ void CStdioFile::PutUnit(char16_t unit)
 
 void CStdioFile::PutByte(unsigned char byte)
 {
-    if (m_position >= m_bufferSize) {
+    if (RoomInBlock() == 0) {
         Flush();
     }
     m_buffer[m_position++] = byte;
 }
 
+// Writes the bytes held, a block or the last part of one; the next block starts
+// at the front of the buffer.
 void CStdioFile::Flush()
 {
-    const std::size_t held = m_position;
-    m_position = 0;  // what failed to reach the file is not offered again
-    if (held != 0 && !m_file.Write(m_buffer.get(), held)) {
+    const std::size_t start = m_blockStart;
+    const std::size_t held = m_position - start;
+    m_position = m_blockStart = 0;  // what failed to reach the file is not offered again
+    if (held != 0 && !m_file.Write(m_buffer.get() + start, held)) {
         ThrowWriteError(m_file.LastError());
+    }
+}
+
+// Writes each whole block held, in place, leaving the rest where it is.
+void CStdioFile::WriteWholeBlocks()
+{
+    while (m_position - m_blockStart >= m_bufferSize) {
+        const std::size_t start = m_blockStart;
+        m_blockStart += m_bufferSize;
+        if (!m_file.Write(m_buffer.get() + start, m_bufferSize)) {
+            m_position = m_blockStart = 0;
+            ThrowWriteError(m_file.LastError());
+        }
+    }
+    if (m_blockStart == m_position) {
+        m_position = m_blockStart = 0;
     }
 }
 
@@ -418,9 +467,10 @@ void CStdioFile::Close()
         return;
     }
     if (m_writing) {
-        const std::size_t held = m_position;
-        m_position = 0;
-        if (held != 0 && !m_file.Write(m_buffer.get(), held)) {
+        const std::size_t start = m_blockStart;
+        const std::size_t held = m_position - start;
+        m_position = m_blockStart = 0;
+        if (held != 0 && !m_file.Write(m_buffer.get() + start, held)) {
             const long error = m_file.LastError();
             m_file.Discard();
             ThrowWriteError(error);

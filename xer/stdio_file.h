@@ -36,13 +36,6 @@ struct ByteLine {
     char16_t operator[](std::size_t index) const noexcept { return bytes[index]; }
 };
 
-// Whole lines of a file read one byte a character, each with its line end, as
-// they lie in the file's buffer. Valid until the file is read again.
-struct ByteLines {
-    const unsigned char* bytes;
-    std::size_t length;
-};
-
 // A text line file: one file opened for reading lines or for writing text.
 //
 // A file is read as UTF-16 when it starts with a byte-order mark (FF FE or
@@ -137,35 +130,18 @@ public:
         }
     }
 
-    // The lines at the reading position that lie whole in the buffer, end
-    // in CR LF and do not open with "%T", where the file is read one byte a
-    // character: true, and `lines` shows them in place. False when the next line is
-    // not one of them, and nothing was taken. Read and written one by one, these
-    // lines would come out as they went in, and none of them opens a table.
-    bool ReadLinesBeforeTable(ByteLines& lines) noexcept
-    {
-        if (m_encoding != TextEncoding::Bytes || m_position == m_end) {
-            return false;
-        }
-        const unsigned char* start = m_buffer.get() + m_position;
-        const std::size_t length = m_loops.measureLinesBeforeTable(start, m_end - m_position);
-        if (length == 0) {
-            return false;
-        }
-        m_position += length;
-        lines = {start, length};
-        return true;
-    }
-
-    // Writes lines that ReadLinesBeforeTable gave to a file written one byte a
-    // character, as they are.
-    void WriteByteLines(const ByteLines& lines) { WriteBytes(lines.bytes, lines.length); }
+    // Copies to `output` the lines at the reading position that lie whole in the
+    // buffer, end in CR LF and do not open with "%T", where both files hold one
+    // byte a character: they go across as they are, measured and copied in one
+    // pass. Read and written one by one, these lines would come out as they went
+    // in, and none of them opens a table.
+    void CopyLinesBeforeTable(CStdioFile& output);
 
     // Writes a line that ReadByteLine gave, and a line end, to a file written one
     // byte a character: the same bytes as WriteString of the line and of "\n".
     void WriteByteLine(const ByteLine& line)
     {
-        if (line.length + 2 <= m_bufferSize - m_position) {
+        if (line.length + 2 <= RoomInBlock()) {
             m_loops.copyBytes(line.bytes, line.length, m_buffer.get() + m_position);
             m_position += line.length;
             m_buffer[m_position++] = '\r';
@@ -179,7 +155,7 @@ public:
     {
         // The line end written after every line takes the short way.
         if (text[0] == u'\n' && text[1] == u'\0' && m_encoding == TextEncoding::Bytes &&
-            m_bufferSize - m_position >= 2) {
+            RoomInBlock() >= 2) {
             m_buffer[m_position] = '\r';
             m_buffer[m_position + 1] = '\n';
             m_position += 2;
@@ -191,7 +167,7 @@ public:
     {
         // A plain line that fits the block at hand is narrowed into it in one pass.
         const std::size_t length = text.GetLength();
-        if (m_encoding == TextEncoding::Bytes && length <= m_bufferSize - m_position &&
+        if (m_encoding == TextEncoding::Bytes && length <= RoomInBlock() &&
             m_loops.narrowPlainText(text.GetString(), length, m_buffer.get() + m_position)) {
             m_position += length;
             return;
@@ -221,7 +197,14 @@ private:
     void WriteUnits(const char16_t* text, std::size_t length);
     void PutUnit(char16_t unit);
     void PutByte(unsigned char byte);
+    // None where the bytes held fill the block, or pass it (a mark in a block of one byte).
+    std::size_t RoomInBlock() const noexcept
+    {
+        const std::size_t held = m_position - m_blockStart;
+        return held < m_bufferSize ? m_bufferSize - held : 0;
+    }
     void Flush();
+    void WriteWholeBlocks();
     [[noreturn]] void ThrowReadError(long osError) const;
     [[noreturn]] void ThrowWriteError(long osError) const;
 
@@ -229,12 +212,14 @@ private:
     OsFile m_file;
     CString m_fullPath;
     std::size_t m_bufferSize;  // a block
-    // Several blocks: a line begun in one block is read on beside the next, and
-    // reading UTF-16 keeps half a unit before the next block.
+    // Several blocks: a line begun in one block is read on beside the next,
+    // reading UTF-16 keeps half a unit before the next block, and lines copied
+    // from an input may run on past the block being written.
     std::size_t m_capacity;
     std::unique_ptr<unsigned char[]> m_buffer;
-    std::size_t m_position = 0;  // reading: next byte; writing: bytes held
-    std::size_t m_end = 0;       // reading: bytes in the buffer
+    std::size_t m_position = 0;    // reading: next byte; writing: end of the bytes held
+    std::size_t m_end = 0;         // reading: bytes in the buffer
+    std::size_t m_blockStart = 0;  // writing: where the block being filled starts
     bool m_atEnd = false;
     bool m_writing = false;
     TextEncoding m_encoding = TextEncoding::Bytes;

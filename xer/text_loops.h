@@ -22,11 +22,13 @@ struct TextLoops {
     // target[i] = bytes[i] for every i below count; the two do not overlap. Not the
     // C library's, which the Windows program takes from a system library of any speed.
     void (*copyBytes)(const unsigned char* bytes, std::size_t count, unsigned char* target);
-    // The length of the whole lines at the start of the bytes (which begin a line)
-    // that end in CR LF and do not open with "%T" or "%t": up to just after the LF
-    // of the last of them, or 0. Read at LF and written back with CR LF, such
-    // lines come out as they went in, and none of them opens a table.
-    std::size_t (*measureLinesBeforeTable)(const unsigned char* bytes, std::size_t count);
+    // Copies the whole lines at the start of the bytes (which begin a line) that
+    // end in CR LF and do not open with "%T" or "%t", and returns their length: up
+    // to just after the LF of the last of them, or 0. Read at LF and written back
+    // with CR LF, such lines come out as they went in, and none of them opens a
+    // table. Measured and copied in one pass: it may store anything at the places
+    // of the target from there up to `count`.
+    std::size_t (*copyLinesBeforeTable)(const unsigned char* bytes, std::size_t count, unsigned char* target);
 };
 
 const TextLoops& ChosenTextLoops();

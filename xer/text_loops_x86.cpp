@@ -8,8 +8,10 @@
 // Narrowing packs with unsigned saturation, which keeps every code unit up to
 // 0xFF as its byte; a larger one is caught by the OR of all code units, whatever
 // byte it became. Both end a run with a whole group that overlaps the one
-// before it, as the portable loops do; runs shorter than the smallest group
-// take the portable loops.
+// before it, as the portable loops do. Runs shorter than the smallest group are
+// handled a byte at a time here, or by the portable loops where those call no
+// C library function: the Windows program takes that from a system library of
+// any speed.
 #include "portable_text_loops.h"
 
 #include <immintrin.h>
@@ -72,7 +74,12 @@ __attribute__((target("sse2"))) unsigned LineFeedsInGroupSse2(const unsigned cha
 __attribute__((target("sse2"))) std::size_t Sse2FindLineFeed(const unsigned char* bytes, std::size_t count)
 {
     if (count < kSse2Group) {
-        return PortableFindLineFeed(bytes, count);
+        // Inline, where the portable version would call the C library.
+        std::size_t length = 0;
+        while (length < count && bytes[length] != '\n') {
+            ++length;
+        }
+        return length;
     }
     const std::size_t last = count - kSse2Group;
     for (std::size_t done = 0; done < last; done += kSse2Group) {
@@ -225,11 +232,12 @@ __attribute__((target("avx2"))) bool Avx2NarrowPlainText(const char16_t* text, s
     return _mm256_testz_si256(_mm256_or_si256(high, seen.lineFeeds), _mm256_set1_epi8(-1)) != 0;
 }
 
-// Measuring lines before a table finds the LFs a few groups at a time and looks
-// at each with the byte before it and the two after it: one with no CR before it
-// ends a line that does not come out as it went in, one followed by "%T" or "%t"
-// ends the last line before a table. The first line's own start is looked at
-// once; the bytes that have no two after them in the run take the portable loop.
+// Copying lines before a table stores a few groups at a time, finds the LFs
+// among them and looks at each with the byte before it and the two after it:
+// one with no CR before it ends a line that does not come out as it went in,
+// one followed by "%T" or "%t" ends the last line before a table. The first
+// line's own start is looked at once; the bytes that have no two after them in
+// the run are measured a line at a time.
 
 // The first line opens a table, or is empty and ends in a bare LF.
 bool FirstLineStops(const unsigned char* bytes, std::size_t count)
@@ -255,54 +263,92 @@ bool PassLineFeeds(const unsigned char* bytes, std::size_t at, unsigned lineFeed
     return true;
 }
 
-__attribute__((target("sse2"))) std::size_t Sse2MeasureLinesBeforeTable(const unsigned char* bytes,
-                                                                        std::size_t count)
+// The lines from `end` to the end of the run measured one at a time, each LF
+// found by `find`; what they hold past the `stored` bytes goes across by `copy`.
+// Runs too short for the groups take it whole.
+std::size_t FinishLinesBeforeTable(const unsigned char* bytes, std::size_t count, unsigned char* target,
+                                   std::size_t stored, std::size_t end,
+                                   std::size_t (*find)(const unsigned char*, std::size_t),
+                                   void (*copy)(const unsigned char*, std::size_t, unsigned char*))
+{
+    const std::size_t length = end + MeasureLinesBeforeTable(bytes + end, count - end, find);
+    if (length > stored) {
+        copy(bytes + stored, length - stored, target + stored);
+    }
+    return length;
+}
+
+// Copies the group at `bytes`; a bit for each LF in it.
+__attribute__((target("sse2"))) unsigned CopyGroupMarkingLineFeedsSse2(const unsigned char* bytes,
+                                                                       unsigned char* target)
+{
+    const __m128i group = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(target), group);
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(group, _mm_set1_epi8('\n'))));
+}
+
+__attribute__((target("sse2"))) std::size_t Sse2CopyLinesBeforeTable(const unsigned char* bytes, std::size_t count,
+                                                                     unsigned char* target)
 {
     constexpr std::size_t kStep = 2 * kSse2Group;
     if (count < kStep + 3) {
-        return PortableMeasureLinesBeforeTable(bytes, count);
+        return FinishLinesBeforeTable(bytes, count, target, 0, 0, Sse2FindLineFeed, Sse2CopyBytes);
     }
     if (FirstLineStops(bytes, count)) {
         return 0;
     }
+    target[0] = bytes[0];
     std::size_t end = 0;
-    for (std::size_t at = 1; at + kStep + 2 <= count; at += kStep) {
-        const unsigned lineFeeds = LineFeedsInGroupSse2(bytes + at) | LineFeedsInGroupSse2(bytes + at + kSse2Group) << 16;
+    std::size_t at = 1;
+    for (; at + kStep + 2 <= count; at += kStep) {
+        const unsigned lineFeeds = CopyGroupMarkingLineFeedsSse2(bytes + at, target + at) |
+                                   CopyGroupMarkingLineFeedsSse2(bytes + at + kSse2Group, target + at + kSse2Group)
+                                       << 16;
         if (!PassLineFeeds(bytes, at, lineFeeds, end)) {
             return end;
         }
     }
-    return end + PortableMeasureLinesBeforeTable(bytes + end, count - end);
+    return FinishLinesBeforeTable(bytes, count, target, at, end, Sse2FindLineFeed, Sse2CopyBytes);
 }
 
-__attribute__((target("avx2"))) std::size_t Avx2MeasureLinesBeforeTable(const unsigned char* bytes,
-                                                                        std::size_t count)
+__attribute__((target("avx2"))) unsigned CopyGroupMarkingLineFeedsAvx2(const unsigned char* bytes,
+                                                                       unsigned char* target)
+{
+    const __m256i group = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(target), group);
+    return static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(group, _mm256_set1_epi8('\n'))));
+}
+
+__attribute__((target("avx2"))) std::size_t Avx2CopyLinesBeforeTable(const unsigned char* bytes, std::size_t count,
+                                                                     unsigned char* target)
 {
     constexpr std::size_t kStep = 2 * kAvx2Group;
     if (count < kStep + 3) {
-        return Sse2MeasureLinesBeforeTable(bytes, count);
+        return Sse2CopyLinesBeforeTable(bytes, count, target);
     }
     if (FirstLineStops(bytes, count)) {
         return 0;
     }
+    target[0] = bytes[0];
     std::size_t end = 0;
-    for (std::size_t at = 1; at + kStep + 2 <= count; at += kStep) {
+    std::size_t at = 1;
+    for (; at + kStep + 2 <= count; at += kStep) {
         // Two groups at a time, with one test where neither holds an LF, which is most.
-        const unsigned first = LineFeedsInGroupAvx2(bytes + at);
-        const unsigned second = LineFeedsInGroupAvx2(bytes + at + kAvx2Group);
+        const unsigned first = CopyGroupMarkingLineFeedsAvx2(bytes + at, target + at);
+        const unsigned second = CopyGroupMarkingLineFeedsAvx2(bytes + at + kAvx2Group, target + at + kAvx2Group);
         if ((first | second) != 0 && (!PassLineFeeds(bytes, at, first, end) ||
                                       !PassLineFeeds(bytes, at + kAvx2Group, second, end))) {
             return end;
         }
     }
-    return end + PortableMeasureLinesBeforeTable(bytes + end, count - end);
+    return FinishLinesBeforeTable(bytes, count, target, at, end, Avx2FindLineFeed, Avx2CopyBytes);
 }
 
 // From the portable version to the best: those that a processor runs are the first few.
 const TextLoops kX86TextLoops[] = {
     kPortableTextLoops,
-    {"SSE2", Sse2WidenToLineFeed, Sse2NarrowPlainText, Sse2FindLineFeed, Sse2CopyBytes, Sse2MeasureLinesBeforeTable},
-    {"AVX2", Avx2WidenToLineFeed, Avx2NarrowPlainText, Avx2FindLineFeed, Avx2CopyBytes, Avx2MeasureLinesBeforeTable},
+    {"SSE2", Sse2WidenToLineFeed, Sse2NarrowPlainText, Sse2FindLineFeed, Sse2CopyBytes, Sse2CopyLinesBeforeTable},
+    {"AVX2", Avx2WidenToLineFeed, Avx2NarrowPlainText, Avx2FindLineFeed, Avx2CopyBytes, Avx2CopyLinesBeforeTable},
 };
 
 }  // namespace
