@@ -16,6 +16,9 @@
 
 #include <immintrin.h>
 
+#include <cstdint>
+#include <cstring>
+
 namespace {
 
 constexpr std::size_t kSse2Group = 16;  // bytes widened, or characters narrowed, per step
@@ -247,16 +250,21 @@ bool FirstLineStops(const unsigned char* bytes, std::size_t count)
 
 // Follows the LFs marked in `lineFeeds` (a bit for each byte from `at` on) in
 // order and moves `end` past each line that they end well. False when one of
-// them stops the measure.
+// them stops the measure. The byte before each LF, the LF and the two after it
+// (which lie in the run) are read as one word, low byte first as x86 reads it.
 bool PassLineFeeds(const unsigned char* bytes, std::size_t at, unsigned lineFeeds, std::size_t& end)
 {
+    constexpr std::uint32_t kCrLf = '\n' << 8 | '\r';
+    constexpr std::uint32_t kTable = 't' << 8 | '%';  // "%t", or "%T" with the case bit set
     for (; lineFeeds != 0; lineFeeds &= lineFeeds - 1) {
         const std::size_t lineFeed = at + FirstMarked(lineFeeds);
-        if (bytes[lineFeed - 1] != '\r') {
+        std::uint32_t around = 0;
+        std::memcpy(&around, bytes + lineFeed - 1, sizeof around);
+        if ((around & 0xFFFF) != kCrLf) {
             return false;
         }
         end = lineFeed + 1;
-        if (OpensTable(bytes + end, 2)) {  // the two bytes after every LF here lie in the run
+        if ((around >> 16 | 0x2000) == kTable) {
             return false;
         }
     }
