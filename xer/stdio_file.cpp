@@ -363,9 +363,17 @@ void CStdioFile::CopyLinesBeforeTable(CStdioFile& output)
         m_position += length;
         output.m_position += length;
         output.WriteWholeBlocks();
-        // Stopped by a line or by the end of what is held; where the output's
-        // buffer was the shorter, the lines after it go on from the front.
-        if (length == 0 || room >= available) {
+        if (room < available) {
+            // The output's buffer was the shorter: the lines after it go on from the front.
+            if (length == 0) {
+                return;
+            }
+            continue;
+        }
+        // Stopped by a line that does not pass, or by the end of what is held:
+        // where no LF is left, the line goes on in the next block.
+        const std::size_t rest = m_end - m_position;
+        if (m_loops.findLineFeed(m_buffer.get() + m_position, rest) != rest || !ReadBlockAfterRest()) {
             return;
         }
     }
