@@ -58,9 +58,9 @@ void CopyWithoutPobs(CStdioFile& input, CStdioFile& output)
 {
     State state = State::Copying;
     // Between two files read and written one byte a character, the lines of a
-    // copied table that lie whole in the input's buffer go across together, and a
-    // line that fits the input's buffer goes across as it is; a longer one, or a
-    // last line without an LF, is read as a CString and written back.
+    // copied table go across together, block after block, and any other line that
+    // fits the input's buffer goes across as it is; a longer one, or a last line
+    // without an LF, is read as a CString and written back.
     const bool bytesToBytes = output.GetEncoding() == TextEncoding::Bytes;
     ByteLine bytes;
     CString line;
