@@ -364,16 +364,20 @@ void CStdioFile::CopyLinesBeforeTable(CStdioFile& output)
         output.m_position += length;
         output.WriteWholeBlocks();
         if (room < available) {
-            // The output's buffer was the shorter: the lines after it go on from the front.
+            // The output's buffer was the shorter: on with the room that its
+            // written blocks left, unless the next line is longer than that room.
             if (length == 0) {
                 return;
             }
             continue;
         }
         // Stopped by a line that does not pass, or by the end of what is held:
-        // where no LF is left, the line goes on in the next block.
+        // where no LF is left, the line goes on in the next block. A line already
+        // a block long goes the line-at-a-time way, which does not search it
+        // again with every block.
         const std::size_t rest = m_end - m_position;
-        if (m_loops.findLineFeed(m_buffer.get() + m_position, rest) != rest || !ReadBlockAfterRest()) {
+        if (rest >= m_bufferSize || m_loops.findLineFeed(m_buffer.get() + m_position, rest) != rest ||
+            !ReadBlockAfterRest()) {
             return;
         }
     }
@@ -431,8 +435,8 @@ void CStdioFile::PutByte(unsigned char byte)
     m_buffer[m_position++] = byte;
 }
 
-// Writes the bytes held, a block or the last part of one; the next block starts
-// at the front of the buffer.
+// Writes the bytes held (a block, the last part of one, or a byte-order mark
+// longer than a block of one byte); the next block starts at the front of the buffer.
 void CStdioFile::Flush()
 {
     const std::size_t start = m_blockStart;

@@ -133,8 +133,9 @@ public:
     // Copies to `output` the lines at the reading position that end in CR LF and
     // do not open with "%T", where both files hold one byte a character: they go
     // across as they are, measured and copied in one pass, block after block
-    // while each line fits the buffer. Read and written one by one, these lines
-    // would come out as they went in, and none of them opens a table.
+    // while each line is shorter than a block of this file and fits the room in
+    // the output's buffer. Read and written one by one, these lines would come
+    // out as they went in, and none of them opens a table.
     void CopyLinesBeforeTable(CStdioFile& output);
 
     // Writes a line that ReadByteLine gave, and a line end, to a file written one

@@ -239,8 +239,8 @@ __attribute__((target("avx2"))) bool Avx2NarrowPlainText(const char16_t* text, s
 // among them and looks at each with the byte before it and the two after it:
 // one with no CR before it ends a line that does not come out as it went in,
 // one followed by "%T" or "%t" ends the last line before a table. The first
-// line's own start is looked at once; the bytes that have no two after them in
-// the run are measured a line at a time.
+// line's own start is looked at once; from the last line that passed, the end
+// of the run (the bytes that have no two after them) is measured a line at a time.
 
 // The first line opens a table, or is empty and ends in a bare LF.
 bool FirstLineStops(const unsigned char* bytes, std::size_t count)
