@@ -347,17 +347,10 @@ void CStdioFile::CopyLinesBeforeTable(CStdioFile& output)
         return;
     }
     // The lines go straight into the output's buffer, past the block being filled
-    // where they are longer; the whole blocks are written from there. What is
-    // held moves to the front only when the room after it is short.
+    // where they are longer; the whole blocks are written from there.
     for (;;) {
         const std::size_t available = m_end - m_position;
-        if (output.m_capacity - output.m_position < available && output.m_blockStart != 0) {
-            const std::size_t held = output.m_position - output.m_blockStart;
-            std::memmove(output.m_buffer.get(), output.m_buffer.get() + output.m_blockStart, held);
-            output.m_blockStart = 0;
-            output.m_position = held;
-        }
-        const std::size_t room = output.m_capacity - output.m_position;
+        const std::size_t room = output.RoomAfterHeld(available);
         const std::size_t length = m_loops.copyLinesBeforeTable(
             m_buffer.get() + m_position, std::min(available, room), output.m_buffer.get() + output.m_position);
         m_position += length;
@@ -435,14 +428,34 @@ void CStdioFile::PutByte(unsigned char byte)
     m_buffer[m_position++] = byte;
 }
 
+// The room after the bytes held, which move to the front of the buffer first
+// when there is less than `wanted` after them: seldom, as the blocks are written
+// from where they lie.
+std::size_t CStdioFile::RoomAfterHeld(std::size_t wanted)
+{
+    if (m_capacity - m_position < wanted && m_blockStart != 0) {
+        const std::size_t held = m_position - m_blockStart;
+        std::memmove(m_buffer.get(), m_buffer.get() + m_blockStart, held);
+        m_blockStart = 0;
+        m_position = held;
+    }
+    return m_capacity - m_position;
+}
+
 // Writes the bytes held (a block, the last part of one, or a byte-order mark
-// longer than a block of one byte); the next block starts at the front of the buffer.
-void CStdioFile::Flush()
+// longer than a block of one byte); the next block starts at the front of the
+// buffer. False when the write failed.
+bool CStdioFile::WriteHeld()
 {
     const std::size_t start = m_blockStart;
     const std::size_t held = m_position - start;
     m_position = m_blockStart = 0;  // what failed to reach the file is not offered again
-    if (held != 0 && !m_file.Write(m_buffer.get() + start, held)) {
+    return held == 0 || m_file.Write(m_buffer.get() + start, held);
+}
+
+void CStdioFile::Flush()
+{
+    if (!WriteHeld()) {
         ThrowWriteError(m_file.LastError());
     }
 }
@@ -478,15 +491,10 @@ void CStdioFile::Close()
     if (!IsOpen()) {
         return;
     }
-    if (m_writing) {
-        const std::size_t start = m_blockStart;
-        const std::size_t held = m_position - start;
-        m_position = m_blockStart = 0;
-        if (held != 0 && !m_file.Write(m_buffer.get() + start, held)) {
-            const long error = m_file.LastError();
-            m_file.Discard();
-            ThrowWriteError(error);
-        }
+    if (m_writing && !WriteHeld()) {
+        const long error = m_file.LastError();
+        m_file.Discard();
+        ThrowWriteError(error);
     }
     if (!m_file.Close()) {
         ThrowWriteError(m_file.LastError());

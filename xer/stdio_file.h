@@ -204,6 +204,8 @@ private:
         const std::size_t held = m_position - m_blockStart;
         return held < m_bufferSize ? m_bufferSize - held : 0;
     }
+    std::size_t RoomAfterHeld(std::size_t wanted);
+    bool WriteHeld();
     void Flush();
     void WriteWholeBlocks();
     [[noreturn]] void ThrowReadError(long osError) const;
