@@ -41,6 +41,17 @@ unsigned FirstMarked(unsigned marks)
     return static_cast<unsigned>(__builtin_ctz(marks));
 }
 
+// A bit for each LF in a group already loaded.
+__attribute__((target("sse2"))) unsigned LineFeedsSse2(__m128i group)
+{
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(group, _mm_set1_epi8('\n'))));
+}
+
+__attribute__((target("avx2"))) unsigned LineFeedsAvx2(__m256i group)
+{
+    return static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(group, _mm256_set1_epi8('\n'))));
+}
+
 // Widens the group at `bytes`; a bit for each LF among them.
 __attribute__((target("sse2"))) unsigned WidenGroupSse2(const unsigned char* bytes, char16_t* characters)
 {
@@ -48,7 +59,7 @@ __attribute__((target("sse2"))) unsigned WidenGroupSse2(const unsigned char* byt
     const __m128i zero = _mm_setzero_si128();
     _mm_storeu_si128(reinterpret_cast<__m128i*>(characters), _mm_unpacklo_epi8(group, zero));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(characters + 8), _mm_unpackhi_epi8(group, zero));
-    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(group, _mm_set1_epi8('\n'))));
+    return LineFeedsSse2(group);
 }
 
 __attribute__((target("sse2"))) std::size_t Sse2WidenToLineFeed(const unsigned char* bytes, std::size_t count,
@@ -71,7 +82,7 @@ __attribute__((target("sse2"))) std::size_t Sse2WidenToLineFeed(const unsigned c
 __attribute__((target("sse2"))) unsigned LineFeedsInGroupSse2(const unsigned char* bytes)
 {
     const __m128i group = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
-    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(group, _mm_set1_epi8('\n'))));
+    return LineFeedsSse2(group);
 }
 
 __attribute__((target("sse2"))) std::size_t Sse2FindLineFeed(const unsigned char* bytes, std::size_t count)
@@ -147,7 +158,7 @@ __attribute__((target("avx2"))) unsigned WidenGroupAvx2(const unsigned char* byt
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(characters), _mm256_cvtepu8_epi16(_mm256_castsi256_si128(group)));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(characters + 16),
                         _mm256_cvtepu8_epi16(_mm256_extracti128_si256(group, 1)));
-    return static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(group, _mm256_set1_epi8('\n'))));
+    return LineFeedsAvx2(group);
 }
 
 __attribute__((target("avx2"))) std::size_t Avx2WidenToLineFeed(const unsigned char* bytes, std::size_t count,
@@ -169,7 +180,7 @@ __attribute__((target("avx2"))) std::size_t Avx2WidenToLineFeed(const unsigned c
 __attribute__((target("avx2"))) unsigned LineFeedsInGroupAvx2(const unsigned char* bytes)
 {
     const __m256i group = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes));
-    return static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(group, _mm256_set1_epi8('\n'))));
+    return LineFeedsAvx2(group);
 }
 
 __attribute__((target("avx2"))) std::size_t Avx2FindLineFeed(const unsigned char* bytes, std::size_t count)
@@ -187,6 +198,11 @@ __attribute__((target("avx2"))) std::size_t Avx2FindLineFeed(const unsigned char
     return lineFeeds ? last + FirstMarked(lineFeeds) : count;
 }
 
+__attribute__((target("avx2"))) void CopyGroupAvx2(const unsigned char* bytes, unsigned char* target)
+{
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(target), _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes)));
+}
+
 __attribute__((target("avx2"))) void Avx2CopyBytes(const unsigned char* bytes, std::size_t count, unsigned char* target)
 {
     if (count < kAvx2Group) {
@@ -195,11 +211,9 @@ __attribute__((target("avx2"))) void Avx2CopyBytes(const unsigned char* bytes, s
     }
     const std::size_t last = count - kAvx2Group;
     for (std::size_t done = 0; done < last; done += kAvx2Group) {
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(target + done),
-                            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + done)));
+        CopyGroupAvx2(bytes + done, target + done);
     }
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(target + last),
-                        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + last)));
+    CopyGroupAvx2(bytes + last, target + last);
 }
 
 struct NarrowedAvx2 {
@@ -292,7 +306,7 @@ __attribute__((target("sse2"))) unsigned CopyGroupMarkingLineFeedsSse2(const uns
 {
     const __m128i group = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(target), group);
-    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(group, _mm_set1_epi8('\n'))));
+    return LineFeedsSse2(group);
 }
 
 __attribute__((target("sse2"))) std::size_t Sse2CopyLinesBeforeTable(const unsigned char* bytes, std::size_t count,
@@ -324,7 +338,7 @@ __attribute__((target("avx2"))) unsigned CopyGroupMarkingLineFeedsAvx2(const uns
 {
     const __m256i group = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(target), group);
-    return static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(group, _mm256_set1_epi8('\n'))));
+    return LineFeedsAvx2(group);
 }
 
 __attribute__((target("avx2"))) std::size_t Avx2CopyLinesBeforeTable(const unsigned char* bytes, std::size_t count,
